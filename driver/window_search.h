@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/client_roles.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/pump.h"
+
+namespace kb::driver {
+
+using platform::Hwnd;
+
+// The result of the last window search, entry i of each list describing the
+// same window: its handle (unsigned decimal), its control ID (decimal) and
+// its text with a-z upper-cased.
+struct FoundWindows {
+    std::vector<std::string> FoundHandles;
+    std::vector<std::string> FoundIds;
+    std::vector<std::string> FoundTitles;
+    void Clear() {
+        FoundHandles.clear();
+        FoundIds.clear();
+        FoundTitles.clear();
+    }
+};
+
+// Window texts and class names are read into a 1023-unit buffer and matched
+// on at most this many bytes.
+inline constexpr std::size_t kWindowTextLimit = 1022;
+
+// The seams and the shared state every driver command works with: the only
+// code that reads other programs' windows. The bar owns one for its life.
+class Driver {
+public:
+    Driver(platform::Desktop& desktop, platform::MessagePump& pump, platform::Clock& clock)
+        : m_desktop(desktop), m_pump(pump), m_clock(clock) {}
+
+    platform::Desktop& desktop() { return m_desktop; }
+    platform::Clock& clock() { return m_clock; }
+    FoundWindows& found() { return m_found; }
+    const FoundWindows& found() const { return m_found; }
+    ControlMap& controls() { return m_controls; }
+
+    // Dispatches messages for ms milliseconds (see platform::PumpWait).
+    void PumpWait(std::uint32_t ms) { platform::PumpWait(m_pump, m_clock, ms); }
+
+    bool FindTopWindows(std::string_view fragment);
+    bool FindChildWindows(Hwnd parent, bool filter, std::string_view fragment);
+    // Handle texts; empty when nothing matches. With several matches the
+    // first in enumeration order (the front-most) is taken.
+    std::string FindTradingWindow();
+    std::string FindLoginWindow();
+    std::string FindOrderPanel();
+    // The ordinal-th descendant of the order page (1-based) whose class is
+    // exactly className and whose control ID is id; 0 if none.
+    Hwnd FindPanelControl(std::string_view className, std::int32_t id, int ordinal);
+    // Resolves every role from one enumeration of the order page taken now.
+    // Throws CommandError when the order page cannot be found at this moment.
+    void MapOrderPanelControls();
+
+    void PressF1(Hwnd window) { m_desktop.PostKey(window, platform::vk::kF1); }
+    void PressF2(Hwnd window) { m_desktop.PostKey(window, platform::vk::kF2); }
+    void PressF6(Hwnd window) { m_desktop.PostKey(window, platform::vk::kF6); }
+    void SendCtrlKey(Hwnd window, std::uint8_t key) { m_desktop.SendCtrlKey(window, key); }
+    std::string ReadControlText(Hwnd window) { return m_desktop.ReadText(window); }
+    void ClickControl(Hwnd window) { m_desktop.PostClick(window); }
+
+private:
+    struct Entry {
+        Hwnd handle;
+        std::int32_t id;
+        std::string className;
+    };
+    // The window test over a list of windows; fills the found lists.
+    bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment,
+                   std::vector<Entry>* entries);
+    std::string FirstTopWindow(std::string_view fragment);
+
+    platform::Desktop& m_desktop;
+    platform::MessagePump& m_pump;
+    platform::Clock& m_clock;
+    FoundWindows m_found;
+    ControlMap m_controls;
+};
+
+}  // namespace kb::driver

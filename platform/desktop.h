@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace kb::platform {
+
+// Other programs' windows: the only way the driver sees or touches the
+// trading client and the charting programs. Texts are UTF-8. Every operation
+// is typed; the Win32 implementation maps each to the exact messages named
+// in its comment, and the simulated desktop journals those same messages.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // EnumWindows order (front to back).
+    virtual std::vector<Hwnd> TopLevelWindows() = 0;
+    // EnumChildWindows order: children, their children and so on.
+    virtual std::vector<Hwnd> DescendantWindows(Hwnd parent) = 0;
+    // Direct children in z-order (FindWindowEx order).
+    virtual std::vector<Hwnd> ChildWindows(Hwnd parent) = 0;
+
+    // GetWindowText: the window's title or control text, at most maxChars
+    // UTF-16 units of it.
+    virtual std::string WindowText(Hwnd window, std::size_t maxChars) = 0;
+    // GetClassName, at most maxChars UTF-16 units.
+    virtual std::string ClassName(Hwnd window, std::size_t maxChars) = 0;
+    // GetWindowLong(GWL_ID).
+    virtual std::int32_t ControlId(Hwnd window) = 0;
+    // GetParent.
+    virtual Hwnd Parent(Hwnd window) = 0;
+
+    // PostMessage WM_KEYDOWN then WM_KEYUP, wParam key, lParam 0.
+    virtual void PostKey(Hwnd window, std::uint8_t key) = 0;
+    // PostMessage WM_LBUTTONDOWN then WM_LBUTTONUP, wParam 0, lParam 0.
+    virtual void PostClick(Hwnd window) = 0;
+    // keybd_event Ctrl down; SendMessage WM_KEYDOWN and WM_KEYUP (lParam 0);
+    // keybd_event Ctrl up.
+    virtual void SendCtrlKey(Hwnd window, std::uint8_t key) = 0;
+    // SendMessage WM_SETTEXT.
+    virtual void SetText(Hwnd window, const std::string& text) = 0;
+    // SendMessage WM_GETTEXTLENGTH, then WM_GETTEXT into a buffer of that
+    // length + 1. Empty for handle 0 or a window that does not answer.
+    virtual std::string ReadText(Hwnd window) = 0;
+    // SendMessage CB_SETCURSEL(index, 0), then WM_COMMAND to the combo itself
+    // with wParam MAKEWPARAM(0, CBN_SELCHANGE) and lParam the combo's handle.
+    virtual void SelectComboItem(Hwnd combo, int index) = 0;
+    // EnableWindow(window, TRUE).
+    virtual void EnableWindow(Hwnd window) = 0;
+    // SwitchToThisWindow(window, TRUE).
+    virtual void SwitchToWindow(Hwnd window) = 0;
+    // SetForegroundWindow.
+    virtual void SetForegroundWindow(Hwnd window) = 0;
+};
+
+}  // namespace kb::platform

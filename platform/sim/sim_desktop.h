@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/pump.h"
+#include "platform/sim/client_host.h"
+
+namespace kb::sim {
+
+// One message or input the desktop saw, with the virtual time it happened.
+struct JournalEntry {
+    enum class Kind { Sent, Posted, Input };
+    std::uint64_t time = 0;  // virtual milliseconds since the desktop was made
+    Kind kind = Kind::Sent;
+    Hwnd window = 0;
+    std::uint32_t message = 0;
+    std::uint64_t wParam = 0;
+    std::int64_t lParam = 0;
+    std::string text;  // WM_SETTEXT text; "ctrl down"/"ctrl up" for inputs
+};
+
+// Window-API calls made through the Desktop interface, for cost benchmarks.
+struct ApiCounters {
+    std::uint64_t enumerations = 0;  // one per EnumWindows/EnumChildWindows/child walk
+    std::uint64_t enumeratedWindows = 0;
+    std::uint64_t textReads = 0;
+    std::uint64_t classReads = 0;
+    std::uint64_t idReads = 0;
+    std::uint64_t parentReads = 0;
+    std::uint64_t messages = 0;
+    std::uint64_t Total() const {
+        return enumerations + enumeratedWindows + textReads + classReads + idReads + parentReads + messages;
+    }
+};
+
+// A deterministic in-memory desktop: a window tree in a defined enumeration
+// order, a virtual clock, scheduled events and a journal. PumpWait on it
+// advances the clock instead of sleeping, so a 1000 ms command runs in
+// microseconds, and an event scheduled at some virtual time ("a hotkey 150 ms
+// into this wait") runs inside the wait, as a real message would.
+class SimDesktop final : public platform::Desktop,
+                         public platform::Clock,
+                         public platform::MessagePump,
+                         public platform::Clipboard,
+                         public ClientHost {
+public:
+    explicit SimDesktop(std::uint32_t startTick = 1000);
+
+    // ---- test control
+    // Runs action at the given virtual time (ms since construction), inside
+    // whatever wait is running then, or at the next RunFor/Settle.
+    void ScheduleAt(std::uint64_t time, std::function<void()> action);
+    void ScheduleAfter(std::uint64_t delay, std::function<void()> action);
+    // Lets virtual time pass, running everything that falls due.
+    void RunFor(std::uint64_t ms);
+    // Runs what is due now (posted messages delivered, zero-delay reactions).
+    void Settle();
+    std::uint64_t Elapsed() const { return m_now; }
+    void SetLocalTime(const platform::LocalTime& time);
+
+    // The program that receives the input of the windows it creates.
+    void SetProgram(HostedProgram* program) { m_program = program; }
+    // Creates windows as another program would (noise, chart windows).
+    Hwnd AddWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) {
+        return CreateWindow(parent, className, id, text);
+    }
+    bool Exists(Hwnd window) const { return m_windows.count(window) != 0; }
+    void BringToFront(Hwnd topLevel);
+    Hwnd Foreground() const { return m_foreground; }
+    bool CtrlDown() const { return m_ctrlDown; }
+
+    const std::vector<JournalEntry>& Journal() const { return m_journal; }
+    void ClearJournal() { m_journal.clear(); }
+    const ApiCounters& Counters() const { return m_counters; }
+    void ResetCounters() { m_counters = {}; }
+    std::string ClipboardText() const { return m_clipboard; }
+
+    // ---- platform::Desktop
+    std::vector<Hwnd> TopLevelWindows() override;
+    std::vector<Hwnd> DescendantWindows(Hwnd parent) override;
+    std::vector<Hwnd> ChildWindows(Hwnd parent) override;
+    std::string WindowText(Hwnd window, std::size_t maxChars) override;
+    std::string ClassName(Hwnd window, std::size_t maxChars) override;
+    std::int32_t ControlId(Hwnd window) override;
+    Hwnd Parent(Hwnd window) override;
+    void PostKey(Hwnd window, std::uint8_t key) override;
+    void PostClick(Hwnd window) override;
+    void SendCtrlKey(Hwnd window, std::uint8_t key) override;
+    void SetText(Hwnd window, const std::string& text) override;
+    std::string ReadText(Hwnd window) override;
+    void SelectComboItem(Hwnd combo, int index) override;
+    void EnableWindow(Hwnd window) override;
+    void SwitchToWindow(Hwnd window) override;
+    void SetForegroundWindow(Hwnd window) override;
+
+    // ---- platform::Clock
+    std::uint32_t TickCount() override { return static_cast<std::uint32_t>(m_startTick + m_now); }
+    platform::LocalTime Now() override;
+
+    // ---- platform::MessagePump
+    void DispatchPending() override;
+    void WaitForMessage(std::uint32_t timeoutMs) override;
+
+    // ---- platform::Clipboard
+    std::string ReadUnicodeText() override { return m_clipboard; }
+    void WriteUnicodeText(const std::string& text) override { m_clipboard = text; }
+
+    // ---- ClientHost
+    Hwnd CreateWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) override;
+    void DestroyWindow(Hwnd window) override;
+    std::string GetText(Hwnd window) override;
+    void SetOwnText(Hwnd window, std::string_view text) override;
+    void SetEnabled(Hwnd window, bool enabled) override;
+    bool IsEnabled(Hwnd window) override;
+    void SetComboItems(Hwnd combo, const std::vector<std::string>& items) override;
+    int GetComboSelection(Hwnd combo) override;
+    void SetComboSelection(Hwnd combo, int index) override;
+    void After(std::uint32_t ms, std::function<void()> action) override { ScheduleAfter(ms, std::move(action)); }
+    void SetClipboardUnicodeText(std::string_view text) override { m_clipboard = std::string(text); }
+    std::uint32_t Millis() override { return TickCount(); }
+
+private:
+    struct Window {
+        Hwnd parent = 0;
+        std::string className;
+        std::int32_t id = 0;
+        std::string text;
+        bool enabled = true;
+        std::vector<Hwnd> children;
+        std::vector<std::string> items;
+        int selection = -1;
+        HostedProgram* program = nullptr;
+    };
+    Window* Find(Hwnd window);
+    void Record(JournalEntry::Kind kind, Hwnd window, std::uint32_t message, std::uint64_t wParam = 0,
+                std::int64_t lParam = 0, std::string text = {});
+    void Deliver(Hwnd window, std::uint32_t message, std::uint64_t wParam);
+    void Collect(Hwnd parent, std::vector<Hwnd>& out) const;
+    bool RunDue();
+
+    std::uint32_t m_startTick;
+    std::uint64_t m_now = 0;
+    std::uint64_t m_sequence = 0;
+    std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::function<void()>> m_events;
+    std::map<Hwnd, Window> m_windows;
+    std::vector<Hwnd> m_topLevel;  // front first
+    Hwnd m_nextHandle = 0x10010;
+    Hwnd m_foreground = 0;
+    bool m_ctrlDown = false;
+    bool m_lButtonDown = false;
+    HostedProgram* m_program = nullptr;
+    platform::LocalTime m_baseTime;
+    std::string m_clipboard;
+    std::vector<JournalEntry> m_journal;
+    ApiCounters m_counters;
+};
+
+}  // namespace kb::sim

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds the native and the
+# Windows configuration, and runs every test (native, Windows under Wine, and
+# the end-to-end scenarios against tradesim).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+jobs="$(nproc)"
+
+"$root/scripts/setup-deps.sh"
+
+echo "== format check"
+"$root/scripts/format.sh" --check
+
+echo "== native build"
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/native -j "$jobs"
+
+echo "== windows build"
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/win -j "$jobs"
+
+echo "== native tests"
+ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+source "$root/scripts/wine-env.sh"
+kb_wine_init
+if [ -z "${DISPLAY:-}" ]; then
+  kb_start_xvfb
+  trap kb_stop_xvfb EXIT
+fi
+echo "== windows tests (Wine, display $DISPLAY)"
+ctest --test-dir build/win --output-on-failure -j "$jobs"
+
+if [ -x "$root/e2e/run.sh" ]; then
+  echo "== end-to-end"
+  "$root/e2e/run.sh" build/win
+fi
+echo "== all tests passed"

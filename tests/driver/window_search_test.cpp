@@ -1,0 +1,101 @@
+#include "driver/window_search.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace kb::driver {
+namespace {
+
+using sim::SimDesktop;
+
+class WindowSearchTest : public ::testing::Test {
+protected:
+    SimDesktop desktop;
+    Driver driver{desktop, desktop, desktop};
+};
+
+TEST_F(WindowSearchTest, WindowTestMatchesFragmentAnywhereIgnoringAsciiCaseOnly) {
+    const Hwnd a = desktop.AddWindow(0, "W", 7, "xx网上股票交易系统abc yy");
+    desktop.AddWindow(0, "W", 0, "other");
+    EXPECT_TRUE(driver.FindTopWindows("交易系统ABC"));
+    ASSERT_EQ(driver.found().FoundHandles.size(), 1u);
+    EXPECT_EQ(driver.found().FoundHandles[0], std::to_string(a));
+    EXPECT_EQ(driver.found().FoundIds[0], "7");
+    EXPECT_EQ(driver.found().FoundTitles[0], "XX网上股票交易系统ABC YY");
+    EXPECT_FALSE(driver.FindTopWindows(""));  // an empty fragment matches nothing
+    EXPECT_TRUE(driver.found().FoundHandles.empty());
+    desktop.AddWindow(0, "W", 0, "Ａbc");
+    EXPECT_FALSE(driver.FindTopWindows("ａBC"));  // full-width letters are not folded
+}
+
+TEST_F(WindowSearchTest, TextsAreMatchedOnTheirFirst1022Bytes) {
+    std::string title(1020, 'x');
+    title += "AB";  // bytes 1021 and 1022
+    title += "CD";
+    desktop.AddWindow(0, "W", 0, title);
+    EXPECT_TRUE(driver.FindTopWindows("xAB"));
+    EXPECT_FALSE(driver.FindTopWindows("ABC"));
+}
+
+TEST_F(WindowSearchTest, ChildSearchWithoutFilterListsEveryDescendant) {
+    const Hwnd top = desktop.AddWindow(0, "W", 0, "top");
+    const Hwnd c = desktop.AddWindow(top, "X", 1, "");
+    const Hwnd g = desktop.AddWindow(c, "Y", 2, "");
+    EXPECT_TRUE(driver.FindChildWindows(top, false, "ignored"));
+    EXPECT_EQ(driver.found().FoundHandles, (std::vector<std::string>{std::to_string(c), std::to_string(g)}));
+    EXPECT_FALSE(driver.FindChildWindows(g, false, ""));
+}
+
+TEST_F(WindowSearchTest, SeveralTradingWindowsGiveTheFrontMostOne) {
+    desktop.AddWindow(0, "W", 0, "网上股票交易系统5.0");
+    const Hwnd front = desktop.AddWindow(0, "W", 0, "网上股票交易系统5.0");
+    EXPECT_EQ(driver.FindTradingWindow(), std::to_string(front));
+}
+
+// A small order page: the marker text, two "Static" 1018, a look-alike class.
+class PanelTest : public WindowSearchTest {
+protected:
+    void SetUp() override {
+        main = desktop.AddWindow(0, "Afx", 0, "网上股票交易系统");
+        page = desktop.AddWindow(main, "#32770", 0, "");
+        desktop.AddWindow(page, "Static", 0, "买入股票[F1]");
+        const Hwnd buy = desktop.AddWindow(page, "#32770", 0, "");
+        firstStatic = desktop.AddWindow(buy, "Static", 1018, "3200");
+        desktop.AddWindow(buy, "static", 1019, "");
+        for (int i = 0; i < 50; ++i)
+            desktop.AddWindow(buy, "Static", 2000 + i, "noise");
+        const Hwnd quotes = desktop.AddWindow(page, "#32770", 0, "");
+        secondStatic = desktop.AddWindow(quotes, "Static", 1018, "10.50");
+    }
+    Hwnd main = 0, page = 0, firstStatic = 0, secondStatic = 0;
+};
+
+TEST_F(PanelTest, FindsTheOrderPageAndControlsByClassIdAndOrdinal) {
+    EXPECT_EQ(driver.FindOrderPanel(), std::to_string(page));
+    EXPECT_EQ(driver.FindPanelControl("Static", 1018, 1), firstStatic);
+    EXPECT_EQ(driver.FindPanelControl("Static", 1018, 2), secondStatic);
+    EXPECT_EQ(driver.FindPanelControl("Static", 1018, 3), 0u);
+    EXPECT_EQ(driver.FindPanelControl("Static", 1019, 1), 0u);  // "static" differs in case
+}
+
+TEST_F(PanelTest, NothingIsFoundWithoutTheTradingWindow) {
+    desktop.DestroyWindow(main);
+    EXPECT_EQ(driver.FindTradingWindow(), "");
+    EXPECT_EQ(driver.FindOrderPanel(), "");
+    EXPECT_EQ(driver.FindPanelControl("Static", 1018, 1), 0u);
+    EXPECT_THROW(driver.MapOrderPanelControls(), CommandError);
+    EXPECT_EQ(driver.ReadControlText(0), "");
+}
+
+TEST_F(PanelTest, MapResolvesRolesPresentAndLeavesTheRestZero) {
+    driver.MapOrderPanelControls();
+    EXPECT_EQ(driver.controls()[Role::BuyMaxLabel], firstStatic);
+    EXPECT_EQ(driver.controls()[Role::BidPrice1Label], secondStatic);
+    EXPECT_EQ(driver.controls()[Role::SellMaxLabel], 0u);
+    EXPECT_EQ(driver.controls()[Role::HoldingsGrid], 0u);
+}
+
+}  // namespace
+}  // namespace kb::driver
