@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/client_roles.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/pump.h"
@@ -28,6 +29,15 @@ struct FoundWindows {
     }
 };
 
+// The trader's holdings as last read from the client's grid: four parallel
+// lists of text, one entry per grid row in grid order.
+struct Holdings {
+    std::vector<std::string> HoldingCodes;
+    std::vector<std::string> HoldingNames;
+    std::vector<std::string> HoldingBalances;
+    std::vector<std::string> HoldingAvailable;
+};
+
 // Window texts and class names are read into a 1023-unit buffer and matched
 // on at most this many bytes.
 inline constexpr std::size_t kWindowTextLimit = 1022;
@@ -36,11 +46,14 @@ inline constexpr std::size_t kWindowTextLimit = 1022;
 // code that reads other programs' windows. The bar owns one for its life.
 class Driver {
 public:
-    Driver(platform::Desktop& desktop, platform::MessagePump& pump, platform::Clock& clock)
-        : m_desktop(desktop), m_pump(pump), m_clock(clock) {}
+    Driver(platform::Desktop& desktop, platform::MessagePump& pump, platform::Clock& clock,
+           platform::Clipboard& clipboard)
+        : m_desktop(desktop), m_pump(pump), m_clock(clock), m_clipboard(clipboard) {}
 
     platform::Desktop& desktop() { return m_desktop; }
     platform::Clock& clock() { return m_clock; }
+    platform::Clipboard& clipboard() { return m_clipboard; }
+    Holdings& holdings() { return m_holdings; }
     FoundWindows& found() { return m_found; }
     const FoundWindows& found() const { return m_found; }
     ControlMap& controls() { return m_controls; }
@@ -83,7 +96,9 @@ private:
     platform::Desktop& m_desktop;
     platform::MessagePump& m_pump;
     platform::Clock& m_clock;
+    platform::Clipboard& m_clipboard;
     FoundWindows m_found;
+    Holdings m_holdings;
     ControlMap m_controls;
 };
 

@@ -13,7 +13,7 @@ using sim::SimDesktop;
 class WindowSearchTest : public ::testing::Test {
 protected:
     SimDesktop desktop;
-    Driver driver{desktop, desktop, desktop};
+    Driver driver{desktop, desktop, desktop, desktop};
 };
 
 TEST_F(WindowSearchTest, WindowTestMatchesFragmentAnywhereIgnoringAsciiCaseOnly) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace kb::driver {
+
+// What the driver's commands need from the order bar. The bar (TfrmMain)
+// implements it; tests use the real bar on the headless widgets or a fake.
+class OrderBar {
+public:
+    virtual ~OrderBar() = default;
+    // The boxes as they read now; commands read them once, at their start.
+    virtual std::string CodeText() = 0;
+    virtual std::string CountText() = 0;
+    // The bar's "限价" check box (cbXianJia).
+    virtual bool LimitOrderChecked() = 0;
+    // A simple modal message box with the application title as caption.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Makes the bar's window the foreground window.
+    virtual void BringToForeground() = 0;
+};
+
+}  // namespace kb::driver
