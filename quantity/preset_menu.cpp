@@ -1,0 +1,1 @@
+// Preset quantities of the quantity menu.

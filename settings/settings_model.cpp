@@ -1,0 +1,1 @@
+// The settings model: every setting with its kind, items and default.
