@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/pump.h"
 #include "platform/sim/client_host.h"
+#include "platform/sim/sim_clipboard.h"
 
 namespace kb::sim {
 
@@ -80,7 +81,8 @@ public:
     void ClearJournal() { m_journal.clear(); }
     const ApiCounters& Counters() const { return m_counters; }
     void ResetCounters() { m_counters = {}; }
-    std::string ClipboardText() const { return m_clipboard; }
+    std::string ClipboardText() const { return m_clipboard.UnicodeText(); }
+    SimClipboard& clipboardModel() { return m_clipboard; }
 
     // ---- platform::Desktop
     std::vector<Hwnd> TopLevelWindows() override;
@@ -109,8 +111,9 @@ public:
     void WaitForMessage(std::uint32_t timeoutMs) override;
 
     // ---- platform::Clipboard
-    std::string ReadUnicodeText() override { return m_clipboard; }
-    void WriteUnicodeText(const std::string& text) override { m_clipboard = text; }
+    std::unique_ptr<platform::ClipboardBackup> Backup() override { return m_clipboard.Backup(); }
+    std::string ReadUnicodeText() override { return m_clipboard.ReadUnicodeText(); }
+    void WriteUnicodeText(const std::string& text) override { m_clipboard.WriteUnicodeText(text); }
 
     // ---- ClientHost
     Hwnd CreateWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) override;
@@ -123,7 +126,7 @@ public:
     int GetComboSelection(Hwnd combo) override;
     void SetComboSelection(Hwnd combo, int index) override;
     void After(std::uint32_t ms, std::function<void()> action) override { ScheduleAfter(ms, std::move(action)); }
-    void SetClipboardUnicodeText(std::string_view text) override { m_clipboard = std::string(text); }
+    void SetClipboardUnicodeText(std::string_view text) override { m_clipboard.CopyFromProgram(text); }
     std::uint32_t Millis() override { return TickCount(); }
 
 private:
@@ -157,7 +160,8 @@ private:
     bool m_lButtonDown = false;
     HostedProgram* m_program = nullptr;
     platform::LocalTime m_baseTime;
-    std::string m_clipboard;
+    SimClipboard m_clipboard{
+        *this, *this, [this](std::uint32_t ms, std::function<void()> action) { ScheduleAfter(ms, std::move(action)); }};
     std::vector<JournalEntry> m_journal;
     ApiCounters m_counters;
 };
