@@ -1,0 +1,118 @@
+#include <set>
+
+#include "core/number.h"
+#include "core/text.h"
+#include "platform/sim/trading_client.h"
+
+namespace kb::sim {
+
+namespace {
+
+bool IsPriceLevel(const std::string& text) {
+    return text == "-" || ParsePrice(text).has_value();
+}
+
+std::optional<std::int64_t> ReadCount(const std::string& text) {
+    const auto value = ReadInteger(text);
+    if (!value || *value < 0)
+        return std::nullopt;
+    return *value;
+}
+
+}  // namespace
+
+ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
+    ConfigResult result{std::move(base), {}, {}};
+    ClientConfig& c = result.config;
+    static const std::set<std::string> pages = {"order", "buy", "sell", "cancel", "query"};
+    int lineNumber = 0;
+    for (const std::string& rawLine : SplitLines(text)) {
+        ++lineNumber;
+        std::string line = Trim(rawLine);
+        if (line.empty() || line.front() == '#')
+            continue;
+        const auto space = line.find_first_of(" \t");
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? std::string() : Trim(line.substr(space));
+        const std::vector<std::string> fields = SplitQuoted(value, " \t");
+        auto error = [&](const std::string& what) {
+            result.errors.push_back("line " + std::to_string(lineNumber) + ": " + what + ": " + line);
+        };
+        auto delay = [&](std::uint32_t& target) {
+            const auto ms = ReadInteger(value);
+            if (!ms || *ms < 0 || *ms > 5000)
+                error("expected milliseconds 0-5000");
+            else
+                target = static_cast<std::uint32_t>(*ms);
+        };
+        if (key == "title") {
+            c.title = value;
+        } else if (key == "cash") {
+            const auto number = ReadNumber(value);
+            if (!number || *number < 0 || *number > 1e12)
+                error("expected an amount in yuan");
+            else
+                c.cash = static_cast<Fen>(*number * 100 + 0.5);
+        } else if (key == "account") {
+            c.account = value;
+        } else if (key == "trade-password") {
+            c.tradePassword = value;
+        } else if (key == "comm-password") {
+            c.commPassword = value;
+        } else if (key == "start") {
+            if (value == "main" || value == "login")
+                c.startLoggedIn = value == "main";
+            else
+                error("expected main or login");
+        } else if (key == "login-edits") {
+            if (value == "enabled" || value == "disabled")
+                c.loginEditsDisabled = value == "disabled";
+            else
+                error("expected enabled or disabled");
+        } else if (key == "switch-delay") {
+            delay(c.pageSwitchDelayMs);
+        } else if (key == "quote-delay") {
+            delay(c.quoteDelayMs);
+        } else if (key == "start-page") {
+            if (pages.count(value) != 0)
+                c.startPage = value;
+            else
+                error("unknown page");
+        } else if (key == "clear-holdings") {
+            c.holdings.clear();
+        } else if (key == "clear-quotes") {
+            c.quotes.clear();
+        } else if (key == "holding") {
+            const auto balance = fields.size() == 5 ? ReadCount(fields[2]) : std::nullopt;
+            const auto available = fields.size() == 5 ? ReadCount(fields[3]) : std::nullopt;
+            const auto cost = fields.size() == 5 ? ParsePrice(fields[4]) : std::nullopt;
+            if (!balance || !available || !cost || *available > *balance) {
+                error("expected CODE NAME BALANCE AVAILABLE COST (available not above balance)");
+                continue;
+            }
+            std::erase_if(c.holdings, [&](const Holding& h) { return h.code == fields[0]; });
+            c.holdings.push_back({fields[0], fields[1], *balance, *available, *cost});
+        } else if (key == "quote") {
+            bool ok = fields.size() == 13;
+            for (std::size_t i = 2; ok && i < 13; ++i)
+                ok = IsPriceLevel(fields[i]);
+            if (!ok) {
+                error("expected CODE NAME ASK1..ASK5 BID1..BID5 LAST");
+                continue;
+            }
+            Quote q;
+            q.name = fields[1];
+            for (std::size_t i = 0; i < 5; ++i) {
+                q.ask[i] = fields[2 + i];
+                q.bid[i] = fields[7 + i];
+            }
+            q.last = fields[12];
+            c.quotes[fields[0]] = q;
+        } else {
+            result.other.emplace_back(key, value);
+        }
+    }
+    return result;
+}
+
+}  // namespace kb::sim

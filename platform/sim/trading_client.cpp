@@ -1,0 +1,834 @@
+#include "platform/sim/trading_client.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "core/number.h"
+#include "core/text.h"
+
+namespace kb::sim {
+
+namespace {
+
+// The client's own control IDs on the two-way order page.
+namespace id {
+constexpr std::int32_t kStatic = -1;
+constexpr std::int32_t kBuyCode = 1032, kSellCode = 1035;
+constexpr std::int32_t kBuyType = 1541, kSellType = 1542;
+constexpr std::int32_t kBuyPrice = 1033, kSellPrice = 1058;
+constexpr std::int32_t kBuyQuantity = 1034, kSellQuantity = 1039;
+constexpr std::int32_t kBuyMax = 1018, kSellMax = 1019;
+constexpr std::int32_t kBuyButton = 1006, kSellButton = 1008;
+constexpr std::array<std::int32_t, 5> kAsk{1021, 1022, 1023, 1033, 1032};
+constexpr std::array<std::int32_t, 5> kBid{1018, 1025, 1026, 1035, 1036};
+constexpr std::int32_t kLast = 1024;
+constexpr std::int32_t kCancelAll = 30001, kCancelBuys = 30002, kCancelSells = 30003, kCancelLast = 2053;
+constexpr std::int32_t kGrid = 1047;
+constexpr std::int32_t kPane = 59648;  // the frame's first pane, as MFC numbers it
+}  // namespace id
+
+// Every (class, ID) pair the bar looks for; noise never takes one of them,
+// or the bar's ordinals would count it.
+bool IsRolePair(std::string_view className, std::int32_t controlId) {
+    static const std::set<std::pair<std::string, std::int32_t>> pairs = [] {
+        std::set<std::pair<std::string, std::int32_t>> s;
+        for (std::int32_t i :
+             {id::kBuyCode, id::kSellCode, id::kBuyPrice, id::kSellPrice, id::kBuyQuantity, id::kSellQuantity})
+            s.insert({"Edit", i});
+        s.insert({"ComboBox", id::kBuyType});
+        s.insert({"ComboBox", id::kSellType});
+        for (std::int32_t i : id::kAsk)
+            s.insert({"Static", i});
+        for (std::int32_t i : id::kBid)
+            s.insert({"Static", i});
+        for (std::int32_t i : {id::kBuyMax, id::kSellMax, id::kLast})
+            s.insert({"Static", i});
+        for (std::int32_t i :
+             {id::kBuyButton, id::kSellButton, id::kCancelAll, id::kCancelBuys, id::kCancelSells, id::kCancelLast})
+            s.insert({"Button", i});
+        s.insert({"CVirtualGridCtrl", id::kGrid});
+        return s;
+    }();
+    return pairs.count({std::string(className), controlId}) != 0;
+}
+
+const std::vector<std::string> kShanghaiTypes = {"限价委托", "1-最优五档成交剩余撤销", "2-最优五档成交剩余转限价"};
+const std::vector<std::string> kShenzhenTypes = {
+    "限价委托",           "1-对手方最优价格",           "2-本方最优价格",
+    "3-即时成交剩余撤销", "4-最优五档即时成交剩余撤销", "5-全额成交或撤销"};
+
+std::string KeyName(std::uint8_t key) {
+    if (key >= 0x70 && key <= 0x7B)
+        return "F" + std::to_string(key - 0x70 + 1);
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return std::string(1, static_cast<char>(key));
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "0x%02X", key);
+    return buffer;
+}
+
+const char* SideName(Side side) {
+    return side == Side::Buy ? "buy" : "sell";
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+std::string FormatFen(Fen value) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu", negative ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
+    return buffer;
+}
+
+std::optional<Fen> ParsePrice(std::string_view text) {
+    const std::string trimmed = Trim(text);
+    const auto number = ReadNumber(trimmed);
+    if (!number || !(*number > 0) || *number > 1e9)
+        return std::nullopt;
+    const Fen fen = static_cast<Fen>(*number * 100 + 0.5);
+    if (fen <= 0)
+        return std::nullopt;
+    return fen;
+}
+
+const std::vector<std::string>& OrderTypesFor(std::string_view code) {
+    return (!code.empty() && code.front() == '6') ? kShanghaiTypes : kShenzhenTypes;
+}
+
+ClientConfig ClientConfig::Example() {
+    ClientConfig c;
+    auto quote = [](std::string name, std::array<std::string, 5> ask, std::array<std::string, 5> bid,
+                    std::string last) {
+        return Quote{std::move(name), ask, bid, std::move(last)};
+    };
+    c.quotes["600000"] = quote("浦发银行", {"10.51", "10.52", "10.53", "10.54", "10.55"},
+                               {"10.50", "10.49", "10.48", "10.47", "10.46"}, "10.50");
+    c.quotes["600519"] = quote("贵州茅台", {"1688.00", "1688.50", "1689.00", "1690.00", "1690.88"},
+                               {"1687.99", "1687.50", "1687.00", "1686.00", "1685.00"}, "1688.00");
+    c.quotes["000001"] = quote("平安银行", {"12.35", "12.36", "12.37", "12.38", "12.39"},
+                               {"12.34", "12.33", "12.32", "12.31", "12.30"}, "12.34");
+    c.quotes["000002"] =
+        quote("万科A", {"8.02", "8.03", "8.04", "8.05", "8.06"}, {"8.01", "8.00", "7.99", "7.98", "7.97"}, "8.01");
+    // At its upper limit: nobody sells.
+    c.quotes["300750"] =
+        quote("宁德时代", {"-", "-", "-", "-", "-"}, {"220.00", "219.99", "219.98", "219.97", "219.96"}, "220.00");
+    c.holdings.push_back({"600000", "浦发银行", 5000, 5000, 980});
+    c.holdings.push_back({"000002", "万科A", 2300, 2300, 1020});
+    return c;
+}
+
+TradingClient::TradingClient(ClientHost& host, ClientConfig config, WindowLayout* layout)
+    : m_host(host),
+      m_config(std::move(config)),
+      m_layout(layout),
+      m_cash(m_config.cash),
+      m_holdings(m_config.holdings),
+      m_alive(std::make_shared<bool>(true)) {}
+
+TradingClient::~TradingClient() {
+    *m_alive = false;
+}
+
+void TradingClient::Start() {
+    if (m_config.startLoggedIn)
+        OpenMain();
+    else
+        OpenLogin();
+}
+
+void TradingClient::Stop() {
+    if (m_login.window != 0)
+        m_host.DestroyWindow(m_login.window);
+    m_login = {};
+    if (m_main != 0)
+        m_host.DestroyWindow(m_main);
+    m_main = m_pane = m_pageWindow = 0;
+    m_page = {};
+    m_pageName.clear();
+    m_names.clear();
+    m_pageNames.clear();
+    Log("closed");
+}
+
+void TradingClient::Log(const std::string& line) {
+    std::string entry = std::to_string(m_host.Millis()) + " " + line;
+    m_journal.push_back(entry);
+    if (m_listener)
+        m_listener(entry);
+}
+
+std::vector<std::string> TradingClient::JournalWith(std::string_view fragment) const {
+    std::vector<std::string> out;
+    for (const std::string& line : m_journal) {
+        if (line.find(fragment) != std::string::npos)
+            out.push_back(line);
+    }
+    return out;
+}
+
+Hwnd TradingClient::Create(Hwnd parent, std::string_view className, std::int32_t controlId, std::string_view text,
+                           const WindowHints& hints) {
+    if (m_layout != nullptr)
+        m_layout->NextWindow(hints);
+    return m_host.CreateWindow(parent, className, controlId, text);
+}
+
+// Controls a real client has in numbers (toolbar buttons, hidden dialogs,
+// labels) that the bar must search through and never confuse with its own.
+void TradingClient::Noise(Hwnd parent, int count, int firstId, int x, int y, bool visible) {
+    static const std::array<std::string_view, 6> classes = {"Static", "Button",    "Edit",
+                                                            "Static", "AfxWnd42s", "ComboBox"};
+    static const std::array<std::string_view, 8> texts = {"", "查询", "刷新", "0.00", "", "人民币", "--", "确定"};
+    int nextId = firstId;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view className = classes[static_cast<std::size_t>(i) % classes.size()];
+        while (IsRolePair(className, nextId))
+            ++nextId;
+        WindowHints hints;
+        hints.visible = visible;
+        hints.x = x + (i % 8) * 60;
+        hints.y = y + (i / 8) * 22;
+        hints.width = 56;
+        hints.height = 20;
+        hints.dropDownList = true;
+        Create(parent, className, nextId, texts[static_cast<std::size_t>(i) % texts.size()], hints);
+        ++nextId;
+    }
+}
+
+// ---- windows
+
+void TradingClient::OpenLogin() {
+    WindowHints top{200, 150, 360, 230};
+    m_login.window = Create(0, "#32770", 0, "用户登录", top);
+    m_names[m_login.window] = "LoginWindow";
+    Create(m_login.window, "Static", id::kStatic, "账  号", {20, 24, 80, 20});
+    m_login.account = Create(m_login.window, "ComboBox", 1001, "", {100, 20, 220, 200});
+    Create(m_login.window, "Static", id::kStatic, "交易密码", {20, 60, 80, 20});
+    WindowHints pwd{100, 56, 220, 22};
+    pwd.password = true;
+    m_login.tradePassword = Create(m_login.window, "Edit", 1012, "", pwd);
+    Create(m_login.window, "Static", id::kStatic, "通讯密码", {20, 96, 80, 20});
+    pwd.y = 92;
+    m_login.commPassword = Create(m_login.window, "Edit", 1013, "", pwd);
+    m_login.ok = Create(m_login.window, "Button", 1, "确定(&Y)", {100, 140, 100, 28});
+    m_login.cancel = Create(m_login.window, "Button", 2, "取消(&C)", {220, 140, 100, 28});
+    m_names[m_login.account] = "AccountCombo";
+    m_names[m_login.tradePassword] = "TradePasswordEdit";
+    m_names[m_login.commPassword] = "CommPasswordEdit";
+    m_names[m_login.ok] = "LoginOkButton";
+    m_names[m_login.cancel] = "LoginCancelButton";
+    if (m_config.loginEditsDisabled) {
+        m_host.SetEnabled(m_login.tradePassword, false);
+        m_host.SetEnabled(m_login.commPassword, false);
+    }
+    Log(std::string("login window opened") + (m_config.loginEditsDisabled ? " (password boxes disabled)" : ""));
+}
+
+void TradingClient::OpenMain() {
+    m_main = Create(0, "Afx:00400000:b:00010003:00000006:00000000", 0, m_config.title, {40, 40, 1040, 720});
+    m_names[m_main] = "MainWindow";
+    // Toolbar and function tree: the bulk of a real client's controls.
+    const Hwnd toolbar = Create(m_main, "AfxControlBar42s", 59419, "", {0, 0, 1040, 28});
+    static const std::array<std::string_view, 9> tools = {
+        "买入[F1]", "卖出[F2]", "撤单[F3]", "查询[F4]", "双向委托[F6]", "刷新[F5]", "修改密码", "锁屏", "退出"};
+    for (std::size_t i = 0; i < tools.size(); ++i)
+        Create(toolbar, "Button", 32771 + static_cast<std::int32_t>(i), tools[i],
+               {4 + static_cast<int>(i) * 84, 2, 80, 24});
+    const Hwnd tree = Create(m_main, "AfxWnd42s", 59650, "", {0, 30, 170, 650});
+    static const std::array<std::string_view, 12> items = {"买入",     "卖出",     "撤单",     "双向委托",
+                                                           "查询",     "资金股份", "当日委托", "当日成交",
+                                                           "历史成交", "资金明细", "新股申购", "银证转账"};
+    for (std::size_t i = 0; i < items.size(); ++i)
+        Create(tree, "Static", id::kStatic, items[i], {8, 8 + static_cast<int>(i) * 24, 150, 20});
+    const Hwnd hidden = Create(m_main, "AfxWnd42s", 0, "", {0, 0, 0, 0, false});
+    Noise(hidden, 140, 4000, 0, 0, false);
+    Create(m_main, "msctls_statusbar32", 59393, "就绪", {0, 684, 1040, 20});
+    m_pane = Create(m_main, "AfxMDIFrame42s", id::kPane, "", {172, 30, 860, 650});
+    Log("main window opened: " + m_config.title);
+    ShowPage(m_config.startPage);
+}
+
+Hwnd TradingClient::OrderPage() const {
+    return m_pageName == "order" ? m_page.page : 0;
+}
+
+std::string TradingClient::Page() const {
+    if (m_main != 0)
+        return m_pageName;
+    return m_login.window != 0 ? "login" : "";
+}
+
+void TradingClient::RequestPage(const std::string& page) {
+    const std::uint64_t request = ++m_pageRequest;
+    if (page == m_pageName)
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_host.After(m_config.pageSwitchDelayMs, [this, alive, request, page] {
+        if (alive.expired() || !*alive.lock() || request != m_pageRequest || m_main == 0)
+            return;
+        ShowPage(page);
+    });
+}
+
+void TradingClient::DestroyPage() {
+    if (m_pageWindow == 0)
+        return;
+    m_pageNames.clear();
+    m_host.DestroyWindow(m_pageWindow);
+    m_pageWindow = 0;
+    m_page = {};
+}
+
+void TradingClient::ShowPage(const std::string& page) {
+    if (page == m_pageName && m_pageWindow != 0)
+        return;
+    DestroyPage();
+    m_pageName = page;
+    if (page == "order") {
+        BuildOrderPage(m_pane);
+        m_pageWindow = m_page.page;
+    } else {
+        BuildOtherPage(m_pane, page);
+    }
+    Log("page " + page + " shown");
+}
+
+void TradingClient::BuildOtherPage(Hwnd parent, const std::string& page) {
+    static const std::map<std::string, std::string> titles = {
+        {"buy", "买入股票"}, {"sell", "卖出股票"}, {"cancel", "撤单"}, {"query", "资金股份查询"}};
+    const auto title = titles.find(page);
+    m_pageWindow = Create(parent, "#32770", 0, "", {0, 0, 860, 650});
+    Create(m_pageWindow, "Static", id::kStatic, title == titles.end() ? page : title->second, {10, 8, 300, 20});
+    Noise(m_pageWindow, 60, 6000, 10, 40, true);
+}
+
+void TradingClient::BuildSide(Hwnd parent, SideControls& side, bool buy, int x) {
+    WindowHints panelHints{x, 36, 250, 250};
+    panelHints.group = true;
+    const Hwnd panel = Create(parent, "#32770", 0, buy ? "买入" : "卖出", panelHints);
+    const Hwnd inner = Create(panel, "#32770", 0, "", {4, 18, 242, 228});
+    int y = 6;
+    auto row = [&](std::string_view caption) {
+        Create(inner, "Static", id::kStatic, caption, {6, y + 3, 70, 20});
+        const int top = y;
+        y += 30;
+        return top;
+    };
+    side.code = Create(inner, "Edit", buy ? id::kBuyCode : id::kSellCode, "", {80, row("证券代码"), 150, 22});
+    WindowHints combo{80, row("报价方式"), 150, 200};
+    combo.dropDownList = true;
+    side.type = Create(inner, "ComboBox", buy ? id::kBuyType : id::kSellType, "", combo);
+    side.price = Create(inner, "Edit", buy ? id::kBuyPrice : id::kSellPrice, "",
+                        {80, row(buy ? "买入价格" : "卖出价格"), 150, 22});
+    side.max = Create(inner, "Static", buy ? id::kBuyMax : id::kSellMax, "",
+                      {80, row(buy ? "可买(股)" : "可卖(股)") + 3, 150, 20});
+    side.quantity = Create(inner, "Edit", buy ? id::kBuyQuantity : id::kSellQuantity, "",
+                           {80, row(buy ? "买入数量" : "卖出数量"), 150, 22});
+    side.button = Create(inner, "Button", buy ? id::kBuyButton : id::kSellButton, buy ? "买入[B]" : "卖出[S]",
+                         {80, y + 4, 100, 28});
+    m_host.SetComboItems(side.type, {"限价委托"});
+    m_host.SetComboSelection(side.type, 0);
+    const std::string prefix = buy ? "Buy" : "Sell";
+    m_pageNames[side.code] = prefix + "CodeEdit";
+    m_pageNames[side.type] = prefix + "TypeCombo";
+    m_pageNames[side.price] = prefix + "PriceEdit";
+    m_pageNames[side.max] = prefix + "MaxLabel";
+    m_pageNames[side.quantity] = prefix + "QuantityEdit";
+    m_pageNames[side.button] = prefix + "Button";
+}
+
+void TradingClient::BuildOrderPage(Hwnd parent) {
+    OrderPageWindows& p = m_page;
+    p.page = Create(parent, "#32770", 0, "", {0, 0, 860, 650});
+    m_pageNames[p.page] = "OrderPage";
+    // Hidden dialogs of other functions come first in a real client's tree;
+    // some of their controls share IDs with the ones the bar uses, under
+    // other classes.
+    const Hwnd stash = Create(p.page, "#32770", 0, "", {0, 0, 0, 0, false});
+    static const std::array<std::pair<std::string_view, std::int32_t>, 10> traps = {{{"Button", 1018},
+                                                                                     {"Edit", 1018},
+                                                                                     {"Static", 1034},
+                                                                                     {"Static", 1006},
+                                                                                     {"Button", 1032},
+                                                                                     {"Edit", 1024},
+                                                                                     {"Edit", 1021},
+                                                                                     {"Edit", 1047},
+                                                                                     {"Static", 30001},
+                                                                                     {"CVirtualGridCtrl", 1048}}};
+    for (const auto& [className, trapId] : traps)
+        Create(stash, className, trapId, "", {0, 0, 0, 0, false});
+    Noise(stash, 150, 2100, 0, 0, false);
+
+    Create(p.page, "Static", id::kStatic, "买入股票[F1]", {10, 10, 120, 20});
+    Create(p.page, "Static", id::kStatic, "卖出股票[F2]", {520, 10, 120, 20});
+    BuildSide(p.page, p.buy, true, 10);
+
+    WindowHints quoteHints{270, 36, 240, 300};
+    quoteHints.group = true;
+    const Hwnd quotes = Create(p.page, "#32770", 0, "五档行情", quoteHints);
+    p.quoteName = Create(quotes, "Static", id::kStatic, "", {10, 20, 220, 20});
+    int y = 44;
+    static const std::array<std::string_view, 5> askCaptions = {"卖一", "卖二", "卖三", "卖四", "卖五"};
+    static const std::array<std::string_view, 5> bidCaptions = {"买一", "买二", "买三", "买四", "买五"};
+    for (int i = 4; i >= 0; --i, y += 22) {
+        Create(quotes, "Static", id::kStatic, askCaptions[static_cast<std::size_t>(i)], {10, y, 50, 20});
+        p.ask[static_cast<std::size_t>(i)] =
+            Create(quotes, "Static", id::kAsk[static_cast<std::size_t>(i)], "", {70, y, 100, 20});
+    }
+    Create(quotes, "Static", id::kStatic, "最新价", {10, y, 50, 20});
+    p.last = Create(quotes, "Static", id::kLast, "", {70, y, 100, 20});
+    y += 22;
+    for (int i = 0; i < 5; ++i, y += 22) {
+        Create(quotes, "Static", id::kStatic, bidCaptions[static_cast<std::size_t>(i)], {10, y, 50, 20});
+        p.bid[static_cast<std::size_t>(i)] =
+            Create(quotes, "Static", id::kBid[static_cast<std::size_t>(i)], "", {70, y, 100, 20});
+    }
+
+    BuildSide(p.page, p.sell, false, 520);
+
+    WindowHints barHints{10, 344, 840, 34};
+    const Hwnd bar = Create(p.page, "#32770", 0, "", barHints);
+    p.cancelAll = Create(bar, "Button", id::kCancelAll, "全撤(Z /)", {0, 2, 90, 28});
+    p.cancelBuys = Create(bar, "Button", id::kCancelBuys, "撤买(X)", {96, 2, 90, 28});
+    p.cancelSells = Create(bar, "Button", id::kCancelSells, "撤卖(C)", {192, 2, 90, 28});
+    p.cancelLast = Create(bar, "Button", id::kCancelLast, "撤最后一笔", {288, 2, 90, 28});
+    Create(bar, "Button", 2054, "刷新", {384, 2, 90, 28});
+
+    const Hwnd tabs = Create(p.page, "#32770", 0, "", {10, 382, 840, 262});
+    static const std::array<std::string_view, 4> tabNames = {"持仓", "当日委托", "当日成交", "可撤"};
+    for (std::size_t i = 0; i < tabNames.size(); ++i)
+        Create(tabs, "Static", id::kStatic, tabNames[i], {static_cast<int>(i) * 80, 0, 76, 20});
+    p.grid = Create(tabs, "CVirtualGridCtrl", id::kGrid, "", {0, 22, 840, 240});
+    Noise(p.page, 80, 3100, 0, 0, false);
+
+    m_pageNames[p.cancelAll] = "CancelAllButton";
+    m_pageNames[p.cancelBuys] = "CancelBuysButton";
+    m_pageNames[p.cancelSells] = "CancelSellsButton";
+    m_pageNames[p.cancelLast] = "CancelLastButton";
+    m_pageNames[p.grid] = "HoldingsGrid";
+    static const std::array<std::string_view, 5> nth = {"1", "2", "3", "4", "5"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_pageNames[p.ask[i]] = "AskPrice" + std::string(nth[i]) + "Label";
+        m_pageNames[p.bid[i]] = "BidPrice" + std::string(nth[i]) + "Label";
+    }
+    m_pageNames[p.last] = "LastPriceLabel";
+    m_side = Side::Buy;
+}
+
+Hwnd TradingClient::ControlWindow(std::string_view name) const {
+    for (const auto* names : {&m_names, &m_pageNames}) {
+        for (const auto& [window, windowName] : *names) {
+            if (windowName == name)
+                return window;
+        }
+    }
+    return 0;
+}
+
+std::string TradingClient::NameOf(Hwnd window) const {
+    if (const auto it = m_names.find(window); it != m_names.end())
+        return it->second;
+    if (const auto it = m_pageNames.find(window); it != m_pageNames.end())
+        return it->second;
+    return "window " + HandleText(window);
+}
+
+// ---- input
+
+void TradingClient::OnKeyDown(Hwnd window, std::uint8_t key, bool ctrlDown) {
+    Log("key " + std::string(ctrlDown ? "Ctrl+" : "") + KeyName(key) + " " + NameOf(window));
+    if (m_main == 0)
+        return;
+    if (window == m_page.grid && m_page.grid != 0 && key == 'C' && ctrlDown) {
+        CopyHoldings(window);
+        return;
+    }
+    const bool onOrderPage = m_page.page != 0 && (window == m_page.page || m_pageNames.count(window) != 0);
+    if (onOrderPage && (key == 0x70 || key == 0x71)) {
+        m_side = key == 0x70 ? Side::Buy : Side::Sell;
+        Log(std::string("side ") + SideName(m_side));
+        return;
+    }
+    switch (key) {
+        case 0x70:
+            RequestPage("buy");
+            break;
+        case 0x71:
+            RequestPage("sell");
+            break;
+        case 0x72:
+            RequestPage("cancel");
+            break;
+        case 0x73:
+            RequestPage("query");
+            break;
+        case 0x75:
+            RequestPage("order");
+            break;
+        default:
+            break;
+    }
+}
+
+void TradingClient::OnTextSet(Hwnd window, const std::string& text) {
+    const std::string name = NameOf(window);
+    if (window != 0 && (window == m_login.tradePassword || window == m_login.commPassword)) {
+        // Passwords never go into the journal.
+        Log("text " + name + " (" + std::to_string(text.size()) + " bytes, hidden)" +
+            (m_host.IsEnabled(window) ? "" : " while disabled"));
+        return;
+    }
+    Log("text " + name + " " + Quoted(text));
+    for (Side side : {Side::Buy, Side::Sell}) {
+        const Hwnd codeEdit = Controls(side).code;
+        if (codeEdit == 0 || window != codeEdit)
+            continue;
+        std::weak_ptr<bool> alive = m_alive;
+        m_host.After(m_config.quoteDelayMs, [this, alive, side, codeEdit] {
+            if (alive.expired() || !*alive.lock() || Controls(side).code != codeEdit)
+                return;
+            RefillSide(side);
+        });
+    }
+}
+
+void TradingClient::OnComboSelChange(Hwnd combo) {
+    const int index = m_host.GetComboSelection(combo);
+    for (Side side : {Side::Buy, Side::Sell}) {
+        SideControls& c = Controls(side);
+        if (c.type == 0 || combo != c.type)
+            continue;
+        const auto& types = c.quotedCode.empty() ? std::vector<std::string>{"限价委托"} : OrderTypesFor(c.quotedCode);
+        if (index < 0 || index >= static_cast<int>(types.size())) {
+            Log("select " + NameOf(combo) + " " + std::to_string(index) + " (no such item; type stays " +
+                std::to_string(c.appliedType) + ")");
+            return;
+        }
+        c.appliedType = index;
+        Log("select " + NameOf(combo) + " " + std::to_string(index) + " " +
+            Quoted(types[static_cast<std::size_t>(index)]));
+        return;
+    }
+    Log("select " + NameOf(combo) + " " + std::to_string(index));
+}
+
+void TradingClient::OnClick(Hwnd window) {
+    Log("click " + NameOf(window));
+    if (window == 0)
+        return;
+    if (window == m_login.ok) {
+        TryLogin();
+    } else if (window == m_login.cancel) {
+        Log("login cancelled");
+    } else if (window == m_page.buy.button) {
+        PlaceOrder(Side::Buy);
+    } else if (window == m_page.sell.button) {
+        PlaceOrder(Side::Sell);
+    } else if (window == m_page.cancelAll) {
+        CancelWhere("all", [](const Order&) { return true; });
+    } else if (window == m_page.cancelBuys) {
+        CancelWhere("buys", [](const Order& o) { return o.side == Side::Buy; });
+    } else if (window == m_page.cancelSells) {
+        CancelWhere("sells", [](const Order& o) { return o.side == Side::Sell; });
+    } else if (window == m_page.cancelLast) {
+        int last = 0;
+        for (const Order& o : m_orders) {
+            if (o.status == OrderStatus::Open)
+                last = o.number;
+        }
+        CancelWhere("last", [last](const Order& o) { return o.number == last; });
+    }
+}
+
+// ---- quotes and account
+
+void TradingClient::SetQuote(const std::string& code, const Quote& quote) {
+    m_config.quotes[code] = quote;
+    for (Side side : {Side::Buy, Side::Sell}) {
+        if (Controls(side).quotedCode == code)
+            RefillSide(side);
+    }
+}
+
+void TradingClient::RefillSide(Side side) {
+    SideControls& c = Controls(side);
+    const std::string code = Trim(m_host.GetText(c.code));
+    const auto quote = m_config.quotes.find(code);
+    OrderPageWindows& p = m_page;
+    if (code.empty() || quote == m_config.quotes.end()) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            m_host.SetOwnText(p.ask[i], "");
+            m_host.SetOwnText(p.bid[i], "");
+        }
+        m_host.SetOwnText(p.last, "");
+        m_host.SetOwnText(p.quoteName, "");
+        m_host.SetOwnText(c.max, "");
+        c.quotedCode.clear();
+        Log(std::string("quote ") + SideName(side) + " " + Quoted(code) + " unknown: labels emptied");
+        return;
+    }
+    const Quote& q = quote->second;
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_host.SetOwnText(p.ask[i], q.ask[i]);
+        m_host.SetOwnText(p.bid[i], q.bid[i]);
+    }
+    m_host.SetOwnText(p.last, q.last);
+    m_host.SetOwnText(p.quoteName, code + " " + q.name);
+    c.quotedCode = code;
+    m_host.SetComboItems(c.type, OrderTypesFor(code));
+    m_host.SetComboSelection(c.type, 0);
+    c.appliedType = 0;
+    const std::int64_t max = side == Side::Buy ? MaxBuyable(code) : MaxSellable(code);
+    m_host.SetOwnText(c.max, std::to_string(max));
+    Log(std::string("quote ") + SideName(side) + " " + code + " " + q.name + " ask1 " + q.ask[0] + " bid1 " + q.bid[0] +
+        " last " + q.last + " max " + std::to_string(max));
+}
+
+void TradingClient::RefreshMaxLabels() {
+    for (Side side : {Side::Buy, Side::Sell}) {
+        const SideControls& c = Controls(side);
+        if (c.max == 0 || c.quotedCode.empty())
+            continue;
+        const std::int64_t max = side == Side::Buy ? MaxBuyable(c.quotedCode) : MaxSellable(c.quotedCode);
+        m_host.SetOwnText(c.max, std::to_string(max));
+    }
+}
+
+std::int64_t TradingClient::MaxBuyable(const std::string& code) const {
+    const auto quote = m_config.quotes.find(code);
+    if (quote == m_config.quotes.end())
+        return 0;
+    auto price = ParsePrice(quote->second.ask[0]);
+    if (!price)
+        price = ParsePrice(quote->second.last);
+    if (!price || m_cash <= 0)
+        return 0;
+    return m_cash / *price / 100 * 100;
+}
+
+std::int64_t TradingClient::MaxSellable(const std::string& code) const {
+    const Holding* h = FindHolding(code);
+    return h == nullptr ? 0 : h->available;
+}
+
+const Holding* TradingClient::FindHolding(std::string_view code) const {
+    for (const Holding& h : m_holdings) {
+        if (h.code == code)
+            return &h;
+    }
+    return nullptr;
+}
+
+Holding* TradingClient::HoldingOf(const std::string& code) {
+    return const_cast<Holding*>(std::as_const(*this).FindHolding(code));
+}
+
+std::vector<Order> TradingClient::OpenOrders() const {
+    std::vector<Order> out;
+    for (const Order& o : m_orders) {
+        if (o.status == OrderStatus::Open)
+            out.push_back(o);
+    }
+    return out;
+}
+
+void TradingClient::Reject(Side side, const std::string& code, const std::string& reason) {
+    Log(std::string("reject ") + SideName(side) + " " + Quoted(code) + ": " + reason);
+}
+
+void TradingClient::PlaceOrder(Side side) {
+    const SideControls& c = Controls(side);
+    const std::string code = Trim(m_host.GetText(c.code));
+    const auto quote = m_config.quotes.find(code);
+    if (quote == m_config.quotes.end()) {
+        Reject(side, code, "unknown stock code");
+        return;
+    }
+    const Quote& q = quote->second;
+    const std::string quantityText = Trim(m_host.GetText(c.quantity));
+    const auto quantity = ReadInteger(quantityText);
+    if (!quantity || *quantity <= 0) {
+        Reject(side, code, "quantity " + Quoted(quantityText) + " is not a positive whole number");
+        return;
+    }
+    const std::int64_t qty = *quantity;
+    const auto& types = OrderTypesFor(code);
+    const int type = c.appliedType < static_cast<int>(types.size()) ? c.appliedType : 0;
+    const bool limit = type == 0;
+    const auto best = ParsePrice(side == Side::Buy ? q.ask[0] : q.bid[0]);
+    std::optional<Fen> price;
+    if (limit) {
+        const std::string priceText = Trim(m_host.GetText(c.price));
+        price = ParsePrice(priceText);
+        if (!price) {
+            Reject(side, code, "price " + Quoted(priceText) + " is not a valid price");
+            return;
+        }
+    } else {
+        if (!best) {
+            Reject(side, code, std::string("no ") + (side == Side::Buy ? "ask" : "bid") + " for a market order");
+            return;
+        }
+        price = best;
+    }
+    std::optional<Fen> fill;
+    if (best && (side == Side::Buy ? *price >= *best : *price <= *best))
+        fill = best;
+
+    if (side == Side::Buy) {
+        if (qty % 100 != 0) {
+            Reject(side, code, "buy quantity " + std::to_string(qty) + " is not a multiple of 100");
+            return;
+        }
+        const Fen needed = qty * (fill ? *fill : *price);
+        if (needed > m_cash) {
+            Reject(
+                side, code,
+                "quantity " + std::to_string(qty) + " needs " + FormatFen(needed) + ", cash is " + FormatFen(m_cash));
+            return;
+        }
+        m_cash -= needed;
+    } else {
+        Holding* h = HoldingOf(code);
+        const std::int64_t available = h == nullptr ? 0 : h->available;
+        if (qty > available) {
+            Reject(side, code, "quantity " + std::to_string(qty) + " exceeds available " + std::to_string(available));
+            return;
+        }
+        if (qty % 100 != 0 && qty != available) {
+            Reject(side, code, "odd lot " + std::to_string(qty) + " only when selling all available");
+            return;
+        }
+        h->available -= qty;
+    }
+
+    Order order;
+    order.number = static_cast<int>(m_orders.size()) + 1;
+    order.side = side;
+    order.code = code;
+    order.name = q.name;
+    order.type = type;
+    order.typeName = types[static_cast<std::size_t>(type)];
+    order.price = *price;
+    order.quantity = qty;
+    order.millis = m_host.Millis();
+    m_orders.push_back(order);
+    Log("order #" + std::to_string(order.number) + " " + SideName(side) + " " + code + " " + q.name + " " +
+        order.typeName + " price " + FormatFen(order.price) + " qty " + std::to_string(qty));
+    if (fill)
+        Fill(m_orders.back(), *fill);
+    else
+        Log("open #" + std::to_string(order.number) + " waits at " + FormatFen(order.price));
+    RefreshMaxLabels();
+}
+
+void TradingClient::Fill(Order& order, Fen price) {
+    order.status = OrderStatus::Filled;
+    order.price = price;
+    Holding* h = HoldingOf(order.code);
+    if (order.side == Side::Buy) {
+        if (h == nullptr) {
+            m_holdings.push_back({order.code, order.name, 0, 0, price});
+            h = &m_holdings.back();
+        }
+        const std::int64_t total = h->balance + order.quantity;
+        h->cost = total == 0 ? price : (h->cost * h->balance + price * order.quantity) / total;
+        h->balance = total;
+    } else {
+        h->balance -= order.quantity;
+        m_cash += order.quantity * price;
+        if (h->balance <= 0)
+            std::erase_if(m_holdings, [&](const Holding& x) { return x.code == order.code; });
+    }
+    Log("fill #" + std::to_string(order.number) + " " + SideName(order.side) + " " + order.code + " qty " +
+        std::to_string(order.quantity) + " at " + FormatFen(price) + "; cash " + FormatFen(m_cash));
+}
+
+void TradingClient::Cancel(Order& order) {
+    order.status = OrderStatus::Cancelled;
+    if (order.side == Side::Buy) {
+        m_cash += order.quantity * order.price;
+    } else if (Holding* h = HoldingOf(order.code)) {
+        h->available += order.quantity;
+    }
+    Log("cancel #" + std::to_string(order.number) + " " + SideName(order.side) + " " + order.code + " qty " +
+        std::to_string(order.quantity) + " at " + FormatFen(order.price));
+}
+
+void TradingClient::CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which) {
+    int cancelled = 0;
+    for (Order& o : m_orders) {
+        if (o.status == OrderStatus::Open && which(o)) {
+            Cancel(o);
+            ++cancelled;
+        }
+    }
+    if (cancelled == 0)
+        Log("cancel " + what + ": nothing to cancel");
+    RefreshMaxLabels();
+}
+
+std::string TradingClient::HoldingsText() const {
+    std::string text =
+        "证券代码\t证券名称\t股票余额\t可用余额\t冻结数量\t参考成本价\t市价\t参考盈亏\t市值\t交易市场\r\n";
+    for (const Holding& h : m_holdings) {
+        const auto quote = m_config.quotes.find(h.code);
+        const Fen price = quote == m_config.quotes.end() ? h.cost : ParsePrice(quote->second.last).value_or(h.cost);
+        const std::int64_t frozen = h.balance - h.available;
+        text += h.code + "\t" + h.name + "\t" + std::to_string(h.balance) + "\t" + std::to_string(h.available) + "\t" +
+                std::to_string(frozen < 0 ? 0 : frozen) + "\t" + FormatFen(h.cost) + "\t" + FormatFen(price) + "\t" +
+                FormatFen((price - h.cost) * h.balance) + "\t" + FormatFen(price * h.balance) + "\t" +
+                (h.code.front() == '6' ? "上海Ａ股" : "深圳Ａ股") + "\r\n";
+    }
+    return text;
+}
+
+void TradingClient::CopyHoldings(Hwnd) {
+    m_host.SetClipboardUnicodeText(HoldingsText());
+    Log("copy holdings to clipboard (" + std::to_string(m_holdings.size()) + " rows)");
+}
+
+std::string TradingClient::StateText() const {
+    std::string text = "page " + Page() + "\nside " + SideName(m_side) + "\ncash " + FormatFen(m_cash) + "\n";
+    for (const Holding& h : m_holdings)
+        text += "holding " + h.code + " " + h.name + " balance " + std::to_string(h.balance) + " available " +
+                std::to_string(h.available) + "\n";
+    for (const Order& o : m_orders) {
+        static const char* status[] = {"open", "filled", "cancelled"};
+        text += "order #" + std::to_string(o.number) + " " + SideName(o.side) + " " + o.code + " " + o.typeName +
+                " price " + FormatFen(o.price) + " qty " + std::to_string(o.quantity) + " " +
+                status[static_cast<int>(o.status)] + "\n";
+    }
+    return text;
+}
+
+void TradingClient::TryLogin() {
+    // A box the user cannot type into reads as empty to the client.
+    auto read = [this](Hwnd box) { return m_host.IsEnabled(box) ? m_host.GetText(box) : std::string(); };
+    const bool ok = m_host.GetText(m_login.account) == m_config.account &&
+                    read(m_login.tradePassword) == m_config.tradePassword &&
+                    read(m_login.commPassword) == m_config.commPassword;
+    if (!ok) {
+        Log("login failed for account " + Quoted(m_host.GetText(m_login.account)) + ": wrong account or password");
+        return;
+    }
+    Log("login ok for account " + m_config.account);
+    const Hwnd login = m_login.window;
+    for (Hwnd w :
+         {m_login.window, m_login.account, m_login.tradePassword, m_login.commPassword, m_login.ok, m_login.cancel})
+        m_names.erase(w);
+    m_login = {};
+    m_host.DestroyWindow(login);
+    OpenMain();
+}
+
+}  // namespace kb::sim

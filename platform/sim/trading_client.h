@@ -1,0 +1,244 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/sim/client_host.h"
+
+namespace kb::sim {
+
+// Amounts of money and prices are whole fen (0.01 yuan).
+using Fen = std::int64_t;
+
+// One stock's quote as the client shows it. A level is price text such as
+// "10.50", or "-" when there is no order at that level (a stock at its limit).
+struct Quote {
+    std::string name;
+    std::array<std::string, 5> ask{"-", "-", "-", "-", "-"};
+    std::array<std::string, 5> bid{"-", "-", "-", "-", "-"};
+    std::string last = "-";
+};
+
+struct Holding {
+    std::string code;
+    std::string name;
+    std::int64_t balance = 0;    // 股票余额
+    std::int64_t available = 0;  // 可用余额: shares bought today are not available (T+1)
+    Fen cost = 0;                // reference cost price
+};
+
+struct ClientConfig {
+    std::string title = "网上股票交易系统5.0";
+    Fen cash = 10'000'000;  // 100,000.00 yuan
+    std::vector<Holding> holdings;
+    std::map<std::string, Quote> quotes;  // by six-digit code
+    std::string account = "880012345678";
+    std::string tradePassword = "135790";
+    std::string commPassword = "2468";
+    bool startLoggedIn = true;  // false: the login window opens first
+    bool loginEditsDisabled = false;
+    std::uint32_t pageSwitchDelayMs = 150;  // F6 (or another page key) until the page is shown
+    std::uint32_t quoteDelayMs = 40;        // code set until the labels are filled
+    // The page the main window shows first; anything but the two-way order
+    // page makes F6 necessary.
+    std::string startPage = "query";
+
+    // A few Shanghai and Shenzhen stocks with quotes and two holdings.
+    static ClientConfig Example();
+};
+
+// Reads the line format tradesim takes, one "key value" per line ('#'
+// starts a comment). Starts from base; each error names its line.
+//   title, cash (yuan), account, trade-password, comm-password,
+//   start main|login, login-edits enabled|disabled, switch-delay ms,
+//   quote-delay ms, start-page order|buy|sell|cancel|query,
+//   clear-holdings, clear-quotes,
+//   holding CODE NAME BALANCE AVAILABLE COST,
+//   quote CODE NAME ASK1 … ASK5 BID1 … BID5 LAST   (a level may be "-")
+struct ConfigResult {
+    ClientConfig config;
+    std::vector<std::string> errors;
+    // Lines with a key the client does not know, for the host (chart windows).
+    std::vector<std::pair<std::string, std::string>> other;
+};
+ConfigResult ParseClientConfig(std::string_view text, ClientConfig base = ClientConfig::Example());
+
+// Geometry and style hints for hosts that show real windows; the in-memory
+// desktop ignores them.
+struct WindowHints {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool visible = true;
+    bool dropDownList = false;  // a combo without an edit part
+    bool password = false;
+    bool group = false;  // a panel drawn with a frame and its text as caption
+};
+class WindowLayout {
+public:
+    virtual ~WindowLayout() = default;
+    // Called right before the host is asked to create the window it describes.
+    virtual void NextWindow(const WindowHints& hints) = 0;
+};
+
+enum class Side { Buy, Sell };
+enum class OrderStatus { Open, Filled, Cancelled };
+
+struct Order {
+    int number = 0;
+    Side side = Side::Buy;
+    std::string code;
+    std::string name;
+    int type = 0;          // index in the exchange's order-type list; 0 = limit
+    std::string typeName;  // that item's text
+    Fen price = 0;         // limit price; for a market order the fill price
+    std::int64_t quantity = 0;
+    OrderStatus status = OrderStatus::Open;
+    std::uint32_t millis = 0;
+};
+
+// The trading client the bar drives, as one portable model: its windows
+// (main window with pages, the two-way order page with every control the bar
+// uses, the login window), its paper account (cash, holdings, orders) and a
+// journal of everything it received. A host creates the windows and feeds it
+// the input; see SimDesktop (native tests) and tradesim.exe (Win32).
+class TradingClient final : public HostedProgram {
+public:
+    TradingClient(ClientHost& host, ClientConfig config, WindowLayout* layout = nullptr);
+    ~TradingClient() override;
+    TradingClient(const TradingClient&) = delete;
+    TradingClient& operator=(const TradingClient&) = delete;
+
+    // Opens the first window (main window or login window). The host must be
+    // ready to deliver this program's input before.
+    void Start();
+    // Closes every window of the client.
+    void Stop();
+
+    // ---- HostedProgram
+    void OnKeyDown(Hwnd window, std::uint8_t key, bool ctrlDown) override;
+    void OnTextSet(Hwnd window, const std::string& text) override;
+    void OnComboSelChange(Hwnd combo) override;
+    void OnClick(Hwnd window) override;
+
+    // ---- state
+    Fen Cash() const { return m_cash; }
+    const std::vector<Holding>& Holdings() const { return m_holdings; }
+    const Holding* FindHolding(std::string_view code) const;
+    const std::vector<Order>& Orders() const { return m_orders; }
+    std::vector<Order> OpenOrders() const;
+    // "login", "order" (the two-way order page), "buy", "sell", "cancel",
+    // "query", or "" when the client is closed.
+    std::string Page() const;
+    Side CurrentSide() const { return m_side; }
+    const ClientConfig& Config() const { return m_config; }
+    void SetQuote(const std::string& code, const Quote& quote);
+
+    // ---- windows
+    Hwnd MainWindow() const { return m_main; }
+    Hwnd LoginWindow() const { return m_login.window; }
+    Hwnd OrderPage() const;
+    // The order page's control of that role name (BuyCodeEdit … HoldingsGrid),
+    // or a login control (AccountCombo, TradePasswordEdit, CommPasswordEdit,
+    // LoginOkButton); 0 when it does not exist now.
+    Hwnd ControlWindow(std::string_view name) const;
+    // The name the journal uses for a window.
+    std::string NameOf(Hwnd window) const;
+
+    // The holdings as the grid copies them: TAB-separated, CR LF lines.
+    std::string HoldingsText() const;
+    // The account in a few readable lines (cash, holdings, open orders).
+    std::string StateText() const;
+
+    // ---- journal: "<host millis> <what> <details>" per line
+    const std::vector<std::string>& Journal() const { return m_journal; }
+    std::vector<std::string> JournalWith(std::string_view fragment) const;
+    // Called with every new journal line (tradesim writes them to a file).
+    void SetJournalListener(std::function<void(const std::string&)> listener) { m_listener = std::move(listener); }
+
+private:
+    struct SideControls {
+        Hwnd code = 0, type = 0, price = 0, quantity = 0, max = 0, button = 0;
+        int appliedType = 0;
+        std::string quotedCode;  // the code the labels were last filled for
+    };
+    struct OrderPageWindows {
+        Hwnd page = 0;
+        SideControls buy, sell;
+        std::array<Hwnd, 5> ask{}, bid{};
+        Hwnd last = 0;
+        Hwnd cancelAll = 0, cancelBuys = 0, cancelSells = 0, cancelLast = 0;
+        Hwnd grid = 0;
+        Hwnd quoteName = 0;
+    };
+    struct LoginWindows {
+        Hwnd window = 0, account = 0, tradePassword = 0, commPassword = 0, ok = 0, cancel = 0;
+    };
+
+    Hwnd Create(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text,
+                const WindowHints& hints);
+    void Noise(Hwnd parent, int count, int firstId, int x, int y, bool visible);
+    void Log(const std::string& line);
+
+    void OpenLogin();
+    void OpenMain();
+    void ShowPage(const std::string& page);
+    void RequestPage(const std::string& page);
+    void DestroyPage();
+    void BuildOrderPage(Hwnd parent);
+    void BuildSide(Hwnd parent, SideControls& side, bool buy, int x);
+    void BuildOtherPage(Hwnd parent, const std::string& page);
+
+    void RefillSide(Side side);
+    void RefreshMaxLabels();
+    std::int64_t MaxBuyable(const std::string& code) const;
+    std::int64_t MaxSellable(const std::string& code) const;
+    SideControls& Controls(Side side) { return side == Side::Buy ? m_page.buy : m_page.sell; }
+
+    void PlaceOrder(Side side);
+    void Reject(Side side, const std::string& code, const std::string& reason);
+    void Fill(Order& order, Fen price);
+    void Cancel(Order& order);
+    void CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which);
+    Holding* HoldingOf(const std::string& code);
+    void CopyHoldings(Hwnd grid);
+    void TryLogin();
+
+    ClientHost& m_host;
+    ClientConfig m_config;
+    WindowLayout* m_layout;
+    std::function<void(const std::string&)> m_listener;
+    std::vector<std::string> m_journal;
+
+    Fen m_cash;
+    std::vector<Holding> m_holdings;
+    std::vector<Order> m_orders;
+
+    Hwnd m_main = 0;
+    Hwnd m_pane = 0;  // the main window's page area
+    Hwnd m_pageWindow = 0;
+    std::string m_pageName;
+    std::uint64_t m_pageRequest = 0;  // a later page key overrides a pending switch
+    OrderPageWindows m_page;
+    LoginWindows m_login;
+    Side m_side = Side::Buy;
+    std::map<Hwnd, std::string> m_names;      // main and login windows
+    std::map<Hwnd, std::string> m_pageNames;  // the current page's controls
+    std::shared_ptr<bool> m_alive;            // delayed reactions check it after the client is gone
+};
+
+// "10.50" for 1050 fen.
+std::string FormatFen(Fen value);
+// The price text in fen, rounded to the nearest fen; nullopt for "-", empty
+// or malformed text and for prices not above 0.
+std::optional<Fen> ParsePrice(std::string_view text);
+// The client's order-type lists: Shanghai for codes beginning with "6".
+const std::vector<std::string>& OrderTypesFor(std::string_view code);
+
+}  // namespace kb::sim
