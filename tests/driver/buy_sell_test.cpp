@@ -1,0 +1,296 @@
+#include "driver/buy_sell.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "order_page_fixture.h"
+
+namespace kb::driver {
+namespace {
+
+using testing::OrderPageTest;
+namespace name = settings::name;
+
+platform::LocalTime At(int dayOfWeek, int hour, int minute, int second, int millisecond = 0) {
+    // 2026-12-21 is a Monday.
+    return {2026, 12, 20 + dayOfWeek, hour, minute, second, millisecond, dayOfWeek};
+}
+
+constexpr int kMon = 1, kWed = 3, kFri = 5, kSat = 6, kSun = 7;
+
+TEST(ChooseOrderType, LimitOrderInTheAuctionsOnWeekdaysAndWhenTheBarSaysSo) {
+    struct Case {
+        platform::LocalTime now;
+        const char* code;
+        bool jhjj;
+        bool xianJia;
+        int expected;
+    };
+    // wtSH at item 2, wtSZ at item 4 (the defaults).
+    const Case cases[] = {
+        {At(kWed, 9, 20, 0), "600000", true, false, 0},
+        {At(kWed, 9, 25, 0), "600000", true, false, 0},
+        {At(kWed, 9, 25, 0, 999), "600000", true, false, 0},  // cut to whole seconds
+        {At(kWed, 9, 25, 1), "600000", true, false, 2},
+        {At(kWed, 9, 15, 0), "600000", true, false, 0},
+        {At(kWed, 9, 14, 59, 999), "600000", true, false, 2},
+        {At(kWed, 9, 20, 0), "000001", true, false, 0},
+        {At(kFri, 14, 58, 30), "000001", true, false, 0},
+        {At(kFri, 14, 58, 30), "600000", true, false, 2},
+        {At(kFri, 14, 57, 0), "300750", true, false, 0},
+        {At(kFri, 15, 0, 0), "000001", true, false, 0},
+        {At(kFri, 15, 0, 1), "000001", true, false, 4},
+        {At(kFri, 14, 56, 59), "000001", true, false, 4},
+        {At(kMon, 9, 20, 0), "000001", true, false, 0},
+        {At(kSat, 9, 20, 0), "600000", true, false, 2},
+        {At(kSun, 14, 58, 0), "000001", true, false, 4},
+        {At(kWed, 9, 20, 0), "600000", false, false, 2},
+        {At(kSat, 20, 0, 0), "600000", false, true, 0},
+        {At(kWed, 13, 0, 0), "000001", false, true, 0},
+        // The first character decides, before the code is padded to 000006.
+        {At(kFri, 14, 58, 30), "6", true, false, 2},
+        {At(kFri, 14, 58, 30), " 6", true, false, 2},
+        {At(kWed, 13, 0, 0), "6", false, false, 2},
+        {At(kWed, 13, 0, 0), "", false, false, 4},
+    };
+    settings::Settings s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " day " + std::to_string(c.now.dayOfWeek) + " " +
+                     std::to_string(c.now.hour) + ":" + std::to_string(c.now.minute) + ":" +
+                     std::to_string(c.now.second) + (c.jhjj ? " cbJHJJ" : "") + (c.xianJia ? " cbXianJia" : ""));
+        s.SetChecked(name::cbJHJJ, c.jhjj);
+        EXPECT_EQ(ChooseOrderType(c.code, c.now, s, c.xianJia), c.expected);
+    }
+}
+
+TEST(ChooseOrderType, AnUnselectedOrderTypeIsPassedOn) {
+    settings::Settings s;
+    s.SetItemIndex(name::wtSZ, 9);
+    EXPECT_EQ(ChooseOrderType("000001", At(kWed, 13, 0, 0), s, false), -1);
+    EXPECT_EQ(ChooseOrderType("000001", At(kWed, 9, 16, 0), s, false), 0);
+}
+
+class BuySellTest : public OrderPageTest {
+protected:
+    BuySellTest() {
+        bar.code = "600000";
+        bar.count = "1000";
+    }
+    std::string Handle(Role role) { return std::to_string(roles[role]); }
+};
+
+TEST_F(BuySellTest, OneBuyReachesTheClientInOrderWithItsWaits) {
+    bar.limitOrder = true;  // a limit order, so the price is copied
+    PlaceBuy(driver, bar, settings, true);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "0 post main WM_KEYDOWN F6",
+                              "0 post main WM_KEYUP F6",
+                              "200 post page WM_KEYDOWN F1",
+                              "200 post page WM_KEYUP F1",
+                              "200 sent BuyCodeEdit WM_SETTEXT \"600000\"",
+                              "400 sent BuyTypeCombo CB_SETCURSEL 0",
+                              "400 sent BuyTypeCombo WM_COMMAND 65536 " + Handle(Role::BuyTypeCombo),
+                              "600 sent AskPrice4Label WM_GETTEXTLENGTH",
+                              "600 sent AskPrice4Label WM_GETTEXT",
+                              "600 sent BuyPriceEdit WM_SETTEXT \"10.04\"",
+                              "600 sent BuyMaxLabel WM_GETTEXTLENGTH",
+                              "600 sent BuyMaxLabel WM_GETTEXT",
+                              "600 sent BuyQuantityEdit WM_SETTEXT \"1000\"",
+                              "600 post BuyButton WM_LBUTTONDOWN 0 0",
+                              "600 post BuyButton WM_LBUTTONUP 0 0",
+                              "600 input main switch to",
+                          }));
+    EXPECT_EQ(desktop.Foreground(), main);
+}
+
+TEST_F(BuySellTest, OneSellWaitsAfterF2AndUsesTheSellSettings) {
+    bar.code = "000001";
+    bar.count = "500";
+    settings.SetItemIndex(name::wtSZ, 3);
+    settings.SetItemIndex(name::xjSell, 0);
+    PlaceSell(driver, bar, settings, false);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "0 post main WM_KEYDOWN F6",
+                              "0 post main WM_KEYUP F6",
+                              "200 post page WM_KEYDOWN F2",
+                              "200 post page WM_KEYUP F2",
+                              "400 sent SellCodeEdit WM_SETTEXT \"000001\"",
+                              "600 sent SellTypeCombo CB_SETCURSEL 3",
+                              "600 sent SellTypeCombo WM_COMMAND 65536 " + Handle(Role::SellTypeCombo),
+                              "800 sent SellMaxLabel WM_GETTEXTLENGTH",
+                              "800 sent SellMaxLabel WM_GETTEXT",
+                              "800 sent SellQuantityEdit WM_SETTEXT \"500\"",
+                              "800 input main switch to",
+                          }));
+}
+
+TEST_F(BuySellTest, TheAuctionRuleUsesTheClockAtTheCommandsStart) {
+    desktop.SetLocalTime(At(kWed, 9, 24, 59, 900));
+    desktop.SetOwnText(roles[Role::BuyPriceEdit], "old");
+    PlaceBuy(driver, bar, settings, false);
+    EXPECT_EQ(desktop.GetComboSelection(roles[Role::BuyTypeCombo]), 0);
+    EXPECT_EQ(TextOf(Role::BuyPriceEdit), "10.04");
+    // 09:25:00.5 when this one starts: still inside.
+    PlaceBuy(driver, bar, settings, false);
+    EXPECT_EQ(desktop.GetComboSelection(roles[Role::BuyTypeCombo]), 0);
+    PlaceBuy(driver, bar, settings, false);  // 09:25:01.1
+    EXPECT_EQ(desktop.GetComboSelection(roles[Role::BuyTypeCombo]), 2);
+}
+
+TEST_F(BuySellTest, NothingWithoutTradingWindowOrCodeAndNoEntryWithoutOrderPage) {
+    bar.code = " \t ";
+    PlaceBuy(driver, bar, settings, true);
+    EXPECT_TRUE(Messages().empty());
+
+    bar.code = "600000";
+    desktop.DestroyWindow(page);
+    PlaceSell(driver, bar, settings, true);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"0 post main WM_KEYDOWN F6", "0 post main WM_KEYUP F6"}));
+
+    desktop.DestroyWindow(main);
+    desktop.ClearJournal();
+    PlaceBuy(driver, bar, settings, true);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BuySellTest, AnOrderPageGoneDuringTheWaitAfterF2EndsTheSellWithAnError) {
+    desktop.ScheduleAt(300, [&] { desktop.DestroyWindow(page); });
+    EXPECT_THROW(PlaceSell(driver, bar, settings, true), CommandError);
+    EXPECT_EQ(Messages().back(), "200 post page WM_KEYUP F2");  // no text, no click, no switch
+}
+
+TEST_F(BuySellTest, BuyButtonWithSubmitWaitsThenReadsTheHoldings) {
+    settings.SetChecked(name::cbSubmit, true);
+    btBuyClick(driver, bar, settings);
+    const auto lines = Messages();
+    ASSERT_GE(lines.size(), 3u);
+    // After the click and the switch at 600, nothing until the holdings
+    // refresh switches the client to the order page at 1600.
+    auto it = std::find(lines.begin(), lines.end(), "600 input main switch to");
+    ASSERT_NE(it, lines.end());
+    ASSERT_NE(it + 1, lines.end());
+    EXPECT_EQ(*(it + 1), "1600 post main WM_KEYDOWN F6");
+    EXPECT_GE(desktop.Elapsed(), 1600u);
+}
+
+TEST_F(BuySellTest, SellButtonWithoutSubmitFillsAndReturnsAtOnce) {
+    btSellClick(driver, bar, settings);
+    EXPECT_EQ(TextOf(Role::SellQuantityEdit), "800");  // capped at the sell maximum
+    EXPECT_EQ(Messages().back(), "800 input main switch to");
+    EXPECT_EQ(desktop.Elapsed(), 800u);
+}
+
+TEST_F(BuySellTest, OneKeyBuyNeedsAWholeQuantity) {
+    for (const char* count : {"", "1.5", "abc", "1 000"}) {
+        bar.count = count;
+        miBuyAtOnceClick(driver, bar, settings);
+        EXPECT_TRUE(Messages().empty()) << count;
+    }
+    bar.count = "1000";
+    miBuyAtOnceClick(driver, bar, settings);  // always submits, cbSubmit is off
+    const auto lines = Messages();
+    EXPECT_EQ(lines[lines.size() - 2], "600 post BuyButton WM_LBUTTONUP 0 0");
+    EXPECT_EQ(lines.back(), "600 input main switch to");
+    EXPECT_EQ(desktop.Elapsed(), 600u);  // no wait, no refresh
+}
+
+TEST_F(BuySellTest, OneKeySellWithAFractionFillsClicksNothingAndRefreshesAfter1000Ms) {
+    bar.count = "1.5";
+    desktop.SetOwnText(roles[Role::SellQuantityEdit], "untouched");
+    miSellAtOnceClick(driver, bar, settings);
+    EXPECT_EQ(TextOf(Role::SellCodeEdit), "600000");
+    EXPECT_EQ(TextOf(Role::SellQuantityEdit), "untouched");
+    const auto lines = Messages();
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("SellButton"), std::string::npos) << line;
+    auto it = std::find(lines.begin(), lines.end(), "800 input main switch to");
+    ASSERT_NE(it, lines.end());
+    ASSERT_NE(it + 1, lines.end());
+    EXPECT_EQ(*(it + 1), "1800 post main WM_KEYDOWN F6");
+}
+
+TEST_F(BuySellTest, MaximumQuantityIsTheLabelsIntegerPart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1200.00", "1200"}, {"3200", "3200"}, {"99.99", "99"}, {"-", ""}, {"", ""}, {"1e30", ""}, {"abc", ""},
+    };
+    for (const auto& [label, expected] : cases) {
+        SetLabel(Role::BuyMaxLabel, label);
+        SetLabel(Role::SellMaxLabel, label);
+        EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600000", true), expected) << label;
+        EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600000", false), expected) << label;
+    }
+}
+
+TEST_F(BuySellTest, MaximumQueryUsesTheBuyPriceLevelOnBothSidesAndNeverSubmits) {
+    settings.SetItemIndex(name::wtSZ, 0);
+    settings.SetItemIndex(name::xjBuy, 0);
+    settings.SetItemIndex(name::xjSell, 4);
+    desktop.SetOwnText(roles[Role::SellQuantityEdit], "untouched");
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "1", false), "800");
+    EXPECT_EQ(TextOf(Role::SellCodeEdit), "000001");
+    EXPECT_EQ(TextOf(Role::SellPriceEdit), "9.99");  // level 0 of the bid side
+    EXPECT_EQ(TextOf(Role::SellQuantityEdit), "untouched");
+    const auto lines = Messages();
+    EXPECT_EQ(lines[2], "100 post page WM_KEYDOWN F2");
+    EXPECT_EQ(lines[lines.size() - 2], "550 sent SellMaxLabel WM_GETTEXTLENGTH");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("Button"), std::string::npos) << line;
+        EXPECT_EQ(line.find("switch"), std::string::npos) << line;
+    }
+}
+
+TEST_F(BuySellTest, MaximumQueryGivesEmptyTextWithoutCodeOrClient) {
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "", true), "");
+    EXPECT_TRUE(Messages().empty());
+    desktop.DestroyWindow(main);
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600000", true), "");
+}
+
+// Ctrl+F11 pressed again 100 ms into a buy: the second buy, with the bar's
+// new boxes, runs to its end inside the first one's wait; the first then
+// goes on with the code and quantity it started with.
+TEST_F(BuySellTest, ASecondBuyInsideAWaitRunsToItsEndAndTheFirstGoesOn) {
+    desktop.ScheduleAt(100, [&] {
+        bar.code = "000002";
+        bar.count = "300";
+        btBuyClick(driver, bar, settings);
+    });
+    btBuyClick(driver, bar, settings);
+    std::vector<std::string> sets;
+    for (const std::string& line : Messages()) {
+        if (line.find("WM_SETTEXT") != std::string::npos || line.find("switch") != std::string::npos)
+            sets.push_back(line);
+    }
+    EXPECT_EQ(sets, (std::vector<std::string>{
+                        "300 sent BuyCodeEdit WM_SETTEXT \"000002\"",
+                        "700 sent BuyQuantityEdit WM_SETTEXT \"300\"",
+                        "700 input main switch to",
+                        "700 sent BuyCodeEdit WM_SETTEXT \"600000\"",
+                        "1100 sent BuyQuantityEdit WM_SETTEXT \"1000\"",
+                        "1100 input main switch to",
+                    }));
+}
+
+TEST_F(BuySellTest, ASellInsideABuysCodeWaitDoesNotChangeTheBuy) {
+    settings.SetChecked(name::cbSubmit, true);
+    desktop.ScheduleAt(250, [&] {
+        bar.code = "000001";
+        bar.count = "200";
+        btSellClick(driver, bar, settings);
+    });
+    btBuyClick(driver, bar, settings);
+    EXPECT_EQ(TextOf(Role::SellCodeEdit), "000001");
+    EXPECT_EQ(TextOf(Role::SellQuantityEdit), "200");
+    EXPECT_EQ(TextOf(Role::BuyCodeEdit), "600000");
+    EXPECT_EQ(TextOf(Role::BuyQuantityEdit), "1000");
+    int buyClicks = 0, sellClicks = 0;
+    for (const std::string& line : Messages()) {
+        buyClicks += line.find("BuyButton WM_LBUTTONUP") != std::string::npos;
+        sellClicks += line.find("SellButton WM_LBUTTONUP") != std::string::npos;
+    }
+    EXPECT_EQ(buyClicks, 1);
+    EXPECT_EQ(sellClicks, 1);
+}
+
+}  // namespace
+}  // namespace kb::driver
