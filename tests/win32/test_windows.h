@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_desktop.h"
+
+namespace kb::win32::test {
+
+// One message a window received.
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::wstring text;  // the WM_SETTEXT text
+};
+
+// Replaces a window's procedure to record what reaches it, then passes every
+// message on to the original procedure.
+class Subclass {
+public:
+    explicit Subclass(HWND window);
+    ~Subclass();
+    Subclass(const Subclass&) = delete;
+    Subclass& operator=(const Subclass&) = delete;
+
+    std::vector<Seen> Of(UINT message) const;
+    // The messages of this set only, in arrival order.
+    std::vector<Seen> Among(std::initializer_list<UINT> messages) const;
+    void Clear() { m_seen.clear(); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_window;
+    WNDPROC m_original;
+    std::vector<Seen> m_seen;
+};
+
+// A plain window class of the test program ("KbTestWindow").
+const wchar_t* TestClass();
+
+UniqueHwnd MakeTopLevel(const std::string& title, const wchar_t* className = TestClass());
+HWND MakeChild(HWND parent, const wchar_t* className, const std::string& text, int id, DWORD style = 0);
+
+inline Hwnd H(HWND window) {
+    return FromHwnd(window);
+}
+
+}  // namespace kb::win32::test
