@@ -1,5 +1,6 @@
-// Process CPU time across one 1,000 ms PumpWait with the real pump and clock:
-// a wait that blocks between passes uses next to none.
+// Process CPU time across one 1,000 ms PumpWait with the real pump and clock,
+// beside the same wait with a pump that polls instead of blocking, which
+// shows what the measurement reports for a busy wait.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "platform/win32/win32_desktop.h"
 
 namespace {
+
 double CpuMs() {
     FILETIME created, exited, kernel, user;
     ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
@@ -16,10 +18,17 @@ double CpuMs() {
     };
     return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;  // 100 ns units
 }
-}  // namespace
 
-int main() {
-    kb::win32::Win32MessagePump pump;
+class PollingPump final : public kb::platform::MessagePump {
+public:
+    void DispatchPending() override { m_pump.DispatchPending(); }
+    void WaitForMessage(std::uint32_t) override {}
+
+private:
+    kb::win32::Win32MessagePump m_pump;
+};
+
+void Measure(const char* name, kb::platform::MessagePump& pump) {
     kb::win32::Win32Clock clock;
     pump.DispatchPending();
     const double cpuBefore = CpuMs();
@@ -27,7 +36,15 @@ int main() {
     kb::platform::PumpWait(pump, clock, 1000);
     const DWORD wall = ::GetTickCount() - start;
     const double cpu = CpuMs() - cpuBefore;
-    std::printf("PumpWait(1000): wall %lu ms, process CPU %.1f ms (%.2f%%)\n", static_cast<unsigned long>(wall), cpu,
-                100.0 * cpu / (wall ? wall : 1));
+    std::printf("%-28s wall %4lu ms, process CPU %7.1f ms\n", name, static_cast<unsigned long>(wall), cpu);
+}
+
+}  // namespace
+
+int main() {
+    kb::win32::Win32MessagePump pump;
+    Measure("PumpWait(1000), blocking:", pump);
+    PollingPump polling;
+    Measure("PumpWait(1000), polling:", polling);
     return 0;
 }
