@@ -23,12 +23,13 @@ cmake --build build/win -j "$jobs"
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 
+# One Xvfb for every Windows test; the prefix is made once, on that display.
 source "$root/scripts/wine-env.sh"
-kb_wine_init
 if [ -z "${DISPLAY:-}" ]; then
   kb_start_xvfb
   trap kb_stop_xvfb EXIT
 fi
+kb_wine_init
 echo "== windows tests (Wine, display $DISPLAY)"
 ctest --test-dir build/win --output-on-failure -j "$jobs"
 

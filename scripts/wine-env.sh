@@ -21,24 +21,27 @@ kb_wine_init() {
 }
 
 kb_xvfb_pid=""
+# A private Xvfb on a display it picks itself (-displayfd): parallel callers
+# cannot race for the same display number.
 kb_start_xvfb() {
-  local n
-  for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-      kb_xvfb_pid=$!
-      local i
-      for i in $(seq 1 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.05
-      done
-      if kill -0 "$kb_xvfb_pid" 2>/dev/null; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-    fi
+  local numberFile i
+  numberFile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  kb_xvfb_pid=$!
+  for i in $(seq 1 200); do
+    [ -s "$numberFile" ] && break
+    kill -0 "$kb_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
   done
+  local n
+  n="$(tr -dc 0-9 <"$numberFile")"
+  rm -f "$numberFile"
+  if [ -n "$n" ] && kill -0 "$kb_xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$n"
+    return 0
+  fi
   echo "wine-env: could not start Xvfb" >&2
+  kb_stop_xvfb
   return 1
 }
 kb_stop_xvfb() {

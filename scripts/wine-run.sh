@@ -6,11 +6,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine-env.sh"
-kb_wine_init
 if [ -z "${DISPLAY:-}" ]; then
   kb_start_xvfb
   trap kb_stop_xvfb EXIT
 fi
+kb_wine_init
 set +e
 wine "$@"
 rc=$?
