@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/types.h"
+
+namespace kb::app {
+
+// WM_MOVING: keeps the dragged bar inside the primary work area. The rules
+// run in order, each on what the previous left. The far limits are the work
+// area's width and height (sizes, not edges), so with the task bar at the top
+// or left they stop short of the far edge by the work area's offset. Right
+// and bottom are never changed: the system keeps the bar's size.
+ui::Rect ClampMovingRect(ui::Rect proposed, const ui::Rect& workArea, int barHeight, int barWidth);
+
+// The code box takes digits, "." and Backspace only.
+bool CodeKeyAllowed(char32_t key);
+
+// A hotkey report counts only with Ctrl alone among Alt, Ctrl, Shift and Win;
+// other bits (MOD_NOREPEAT) are not modifiers.
+bool IsCtrlOnly(std::uint32_t hotKeyModifiers);
+
+}  // namespace kb::app

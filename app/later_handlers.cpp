@@ -1,0 +1,133 @@
+// Handlers whose commands are built elsewhere (buy and sell, holdings,
+// cancel, quantity tools, code pickup). Each is one small method so that its
+// body can call its command; until then each only reports that it ran.
+#include "app/main_form.h"
+
+namespace kb::app {
+
+void TfrmMain::btBuyClick() {
+    Trace("btBuyClick");
+}
+
+void TfrmMain::btSellClick() {
+    Trace("btSellClick");
+}
+
+void TfrmMain::miBuyAtOnceClick() {
+    Trace("miBuyAtOnceClick");
+}
+
+void TfrmMain::miSellAtOnceClick() {
+    Trace("miSellAtOnceClick");
+}
+
+void TfrmMain::miSellPercentClick() {
+    Trace("miSellPercentClick");
+}
+
+void TfrmMain::miSellOneClick() {
+    Trace("miSellOneClick");
+}
+
+void TfrmMain::miSellALLPercentClick() {
+    Trace("miSellALLPercentClick");
+}
+
+void TfrmMain::miSellAllClick() {
+    Trace("miSellAllClick");
+}
+
+void TfrmMain::miCQCClick() {
+    Trace("miCQCClick");
+}
+
+void TfrmMain::miCCBuyClick() {
+    Trace("miCCBuyClick");
+}
+
+void TfrmMain::miCCSellClick() {
+    Trace("miCCSellClick");
+}
+
+void TfrmMain::miCCZHClick() {
+    Trace("miCCZHClick");
+}
+
+void TfrmMain::miCheckStockListClick() {
+    Trace("miCheckStockListClick");
+}
+
+void TfrmMain::miOpenXDClick() {
+    Trace("miOpenXDClick");
+}
+
+void TfrmMain::miMonitorDZHClick() {
+    Trace("miMonitorDZHClick");
+}
+
+void TfrmMain::miMonitorJYSClick() {
+    Trace("miMonitorJYSClick");
+}
+
+void TfrmMain::Timer1Timer() {
+    Trace("Timer1Timer");
+}
+
+void TfrmMain::countDblClick() {
+    Trace("countDblClick");
+}
+
+void TfrmMain::countKeyPress(char32_t& key) {
+    (void)key;
+    Trace("countKeyPress");
+}
+
+void TfrmMain::miDoubleClick() {
+    Trace("miDoubleClick");
+}
+
+void TfrmMain::miClearClick() {
+    Trace("miClearClick");
+}
+
+void TfrmMain::mi1to2Click() {
+    Trace("mi1to2Click");
+}
+
+void TfrmMain::mi1to3Click() {
+    Trace("mi1to3Click");
+}
+
+void TfrmMain::mi1to4Click() {
+    Trace("mi1to4Click");
+}
+
+void TfrmMain::mi1to5Click() {
+    Trace("mi1to5Click");
+}
+
+void TfrmMain::mi1to8Click() {
+    Trace("mi1to8Click");
+}
+
+void TfrmMain::N1101Click() {
+    Trace("N1101Click");
+}
+
+void TfrmMain::mi2to3Click() {
+    Trace("mi2to3Click");
+}
+
+void TfrmMain::mi3to4Click() {
+    Trace("mi3to4Click");
+}
+
+void TfrmMain::mi1to1Click() {
+    Trace("mi1to1Click");
+}
+
+void TfrmMain::PresetItemClick(ui::MenuItem& item) {
+    Trace("PresetItemClick " + item.Caption());
+}
+
+}  // namespace kb::app

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/color_button.h"
+#include "driver/order_bar.h"
+#include "driver/window_search.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/pump.h"
+#include "settings/settings_model.h"
+#include "ui/application.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+
+namespace kb::app {
+
+namespace bar {
+inline constexpr ui::Color kDefaultBarColour = 540621881;
+inline constexpr const char* kTitle = "Kitebar";
+inline constexpr std::uint32_t kTrayCallbackMessage = 1124;
+inline constexpr std::uint32_t kTrayIconId = 1;
+inline constexpr std::uint32_t kSysCommandDragMove = 0xF012;
+inline constexpr std::uint32_t kHintHidePauseMs = 3000;
+inline constexpr int kHintFontPoints = 10;
+inline constexpr std::uint32_t kLaunchWaitMs = 2000;
+// Mouse messages the tray callback carries.
+inline constexpr std::uint32_t kLButtonDown = 513;
+inline constexpr std::uint32_t kRButtonDown = 516;
+inline constexpr std::uint32_t kLButtonDblClk = 515;
+}  // namespace bar
+
+// The seams the bar's commands work through; the bar builds its driver from
+// them.
+struct Seams {
+    platform::Desktop& desktop;
+    platform::MessagePump& pump;
+    platform::Clock& clock;
+    platform::Clipboard& clipboard;
+};
+
+// The order bar: one always-on-top line with the code and quantity boxes,
+// the Buy and Sell buttons, two check boxes, the grip and two menus.
+// Constructing it makes its window (Createparams) and runs FormCreate; the
+// destructor runs FormDestroy.
+class TfrmMain : public ui::Form, public driver::OrderBar {
+public:
+    TfrmMain(ui::Application& app, const Seams& seams);
+    ~TfrmMain() override;
+
+    // Test hook: called with the name of each handler as it starts, and of
+    // each step FormShow takes.
+    void SetTrace(std::function<void(const std::string&)> trace) { m_trace = std::move(trace); }
+    // The settings dialog that miSet shows, once there is one.
+    void SetSettingsDialog(ui::Form* dialog) { m_settingsDialog = dialog; }
+
+    driver::Driver& GetDriver() { return m_driver; }
+    settings::Settings& GetSettings() { return m_settings; }
+
+    // ---- driver::OrderBar
+    std::string CodeText() override { return code.Text(); }
+    std::string CountText() override { return count.Text(); }
+    bool LimitOrderChecked() override { return cbXianJia.Checked(); }
+    void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
+    void BringToForeground() override;
+
+    // ---- controls, in tab order
+    ui::Button moveit{this, "moveit"};
+    TColorButton btBuy{this, "btBuy"};
+    ui::Edit code{this, "code"};
+    TColorButton btSell{this, "btSell"};
+    ui::Edit count{this, "count"};
+    ui::CheckBox cbMMC{this, "cbMMC"};
+    ui::CheckBox cbXianJia{this, "cbXianJia"};
+    ui::Timer Timer1{*this, "Timer1"};
+
+    ui::PopupMenu pop{*this, "pop"};
+    ui::MenuItem& N2 = pop.Add("N2", "-");
+    ui::MenuItem& miDouble = pop.Add("miDouble", "加倍");
+    ui::MenuItem& N6 = pop.Add("N6", "-");
+    ui::MenuItem& mi1to2 = pop.Add("mi1to2", "1/2  仓", 16449);
+    ui::MenuItem& mi1to3 = pop.Add("mi1to3", "1/3  仓", 16450);
+    ui::MenuItem& mi1to4 = pop.Add("mi1to4", "1/4  仓", 16451);
+    ui::MenuItem& mi1to5 = pop.Add("mi1to5", "1/5  仓", 16452);
+    ui::MenuItem& mi1to8 = pop.Add("mi1to8", "1/8  仓", 16453);
+    ui::MenuItem& N1101 = pop.Add("N1101", "1/10 仓", 16454);
+    ui::MenuItem& mi2to3 = pop.Add("mi2to3", "2/3  仓", 16455);
+    ui::MenuItem& mi3to4 = pop.Add("mi3to4", "3/4  仓", 16456);
+    ui::MenuItem& mi1to1 = pop.Add("mi1to1", "1/1  全仓", 16457);
+    ui::MenuItem& N4 = pop.Add("N4", "-");
+    ui::MenuItem& miClear = pop.Add("miClear", "清空", 16465);
+
+    ui::PopupMenu popmain{*this, "popmain"};
+    ui::MenuItem& MIMin = popmain.Add("MIMin", "最小化");
+    ui::MenuItem& miMonitorDZH = popmain.Add("miMonitorDZH", "监控大智慧");
+    ui::MenuItem& miMonitorJYS = popmain.Add("miMonitorJYS", "监控交易师(KingTrader)");
+    ui::MenuItem& N5 = popmain.Add("N5", "-");
+    ui::MenuItem& miSellPercent = popmain.Add("miSellPercent", "一键减仓", 16499);
+    ui::MenuItem& miSellOne = popmain.Add("miSellOne", "一键清仓", 16501);
+    ui::MenuItem& miSellAtOnce = popmain.Add("miSellAtOnce", "一键卖出", 16502);
+    ui::MenuItem& miSellALLPercent = popmain.Add("miSellALLPercent", "全部减仓", 16503);
+    ui::MenuItem& miSellAll = popmain.Add("miSellAll", "全部清仓", 16504);
+    ui::MenuItem& miBuyAtOnce = popmain.Add("miBuyAtOnce", "一键买入", 16505);
+    ui::MenuItem& N1 = popmain.Add("N1", "-");
+    ui::MenuItem& miCQC = popmain.Add("miCQC", "全部撤单");
+    ui::MenuItem& miCCBuy = popmain.Add("miCCBuy", "撤买");
+    ui::MenuItem& miCCSell = popmain.Add("miCCSell", "撤卖");
+    ui::MenuItem& miCCZH = popmain.Add("miCCZH", "撤最后一笔");
+    ui::MenuItem& N7 = popmain.Add("N7", "-");
+    ui::MenuItem& miCheckStockList = popmain.Add("miCheckStockList", "查询持仓", 16500);
+    ui::MenuItem& miOpenXD = popmain.Add("miOpenXD", "打开交易系统");
+    ui::MenuItem& n9 = popmain.Add("n9", "-");
+    ui::MenuItem& miSet = popmain.Add("miSet", "设置", 16467);
+    ui::MenuItem& miAbout = popmain.Add("miAbout", "关于");
+    ui::MenuItem& N3 = popmain.Add("N3", "退出");
+
+    // ---- window and lifecycle
+    void CreateParams(ui::WindowParams& params) override { Createparams(params); }
+    void Createparams(ui::WindowParams& params);
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void WMMoving(ui::Rect& proposed);
+
+    // ---- this bar's own handlers
+    void moveitMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+    void moveitMouseMove(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+    void moveitMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
+    void MIMinClick();
+    void showMainClick();
+    void popmainPopup();
+    void miSetClick();
+    void miAboutClick();
+    void N3Click();
+    void menuExitClick();
+    void FormKeyDown(std::uint16_t& key, ui::ShiftState shift);
+    void codeKeyPress(char32_t& key);
+
+    // ---- tray icon and hotkeys
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void WMHotKey(std::uint32_t modifiers, std::uint32_t key);
+    void TrayCallback(std::uint32_t mouseMessage);
+    void TaskbarCreated();
+    std::uint16_t StartHotKeyAtom() const { return m_startHotKeyAtom; }
+    std::uint16_t StopHotKeyAtom() const { return m_stopHotKeyAtom; }
+
+    // ---- the steps of FormShow, FormClose
+    void LoadSettings();
+    void ClearPresetMenu();
+    void BuildPresetMenu();
+    void LaunchTradingClient(std::uint32_t waitMs);
+    void SaveSettings();
+
+    // ---- commands of the driver, the quantity tools and the code pickup
+    void btBuyClick();
+    void btSellClick();
+    void miBuyAtOnceClick();
+    void miSellAtOnceClick();
+    void miSellPercentClick();
+    void miSellOneClick();
+    void miSellALLPercentClick();
+    void miSellAllClick();
+    void miCQCClick();
+    void miCCBuyClick();
+    void miCCSellClick();
+    void miCCZHClick();
+    void miCheckStockListClick();
+    void miOpenXDClick();
+    void miMonitorDZHClick();
+    void miMonitorJYSClick();
+    void Timer1Timer();
+    void countDblClick();
+    void countKeyPress(char32_t& key);
+    void miDoubleClick();
+    void miClearClick();
+    void mi1to2Click();
+    void mi1to3Click();
+    void mi1to4Click();
+    void mi1to5Click();
+    void mi1to8Click();
+    void N1101Click();
+    void mi2to3Click();
+    void mi3to4Click();
+    void mi1to1Click();
+    void PresetItemClick(ui::MenuItem& item);
+
+private:
+    void SetUpControls();
+    void SetUpMenus();
+    void ConnectEvents();
+    void Trace(const std::string& name) {
+        if (m_trace)
+            m_trace(name);
+    }
+
+    driver::Driver m_driver;
+    settings::Settings m_settings;
+    std::function<void(const std::string&)> m_trace;
+    ui::Form* m_settingsDialog = nullptr;
+    std::uint16_t m_startHotKeyAtom = 0;
+    std::uint16_t m_stopHotKeyAtom = 0;
+};
+
+}  // namespace kb::app

@@ -1,0 +1,154 @@
+// The bar's window, lifecycle and own handlers.
+#include "app/bar_rules.h"
+#include "app/main_form.h"
+#include "driver/launch.h"
+#include "quantity/preset_menu.h"
+#include "settings/settings_store.h"
+
+namespace kb::app {
+
+void TfrmMain::Createparams(ui::WindowParams& params) {
+    params.style = ui::styles::kPopup | ui::styles::kBorder;
+    params.exStyle = ui::styles::kExToolWindow | ui::styles::kExTopmost;
+    params.ownerIsDesktop = true;
+}
+
+void TfrmMain::FormCreate() {
+    Trace("FormCreate");
+    // There is no hidden application window: the bar is the only window and
+    // a tool window owned by the desktop, so there is no taskbar button to
+    // take away.
+    GetApp().SetHintHidePause(bar::kHintHidePauseMs);
+    ui::Backend& backend = GetApp().GetBackend();
+    m_startHotKeyAtom = backend.AddAtom("Start hot key");
+    m_stopHotKeyAtom = backend.AddAtom("Stop hot key");
+    // One order per press: without MOD_NOREPEAT a key held a moment too long
+    // repeats the hotkey. The results are not examined: a hotkey another
+    // program holds simply does not work here.
+    backend.RegisterHotKey(*this, m_startHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF11);
+    backend.RegisterHotKey(*this, m_stopHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF12);
+    // The found-window and holdings lists live in the driver, empty, from
+    // the bar's construction on.
+    AddTrayIcon();
+    GetApp().SetHintFontSize(bar::kHintFontPoints);
+}
+
+void TfrmMain::FormShow() {
+    Trace("FormShow");
+    LoadSettings();
+    ClearPresetMenu();
+    BuildPresetMenu();
+    LaunchTradingClient(bar::kLaunchWaitMs);
+}
+
+void TfrmMain::FormClose() {
+    Trace("FormClose");
+    SaveSettings();
+}
+
+void TfrmMain::LoadSettings() {
+    Trace("LoadSettings");
+    settings::LoadSettings();
+}
+
+void TfrmMain::ClearPresetMenu() {
+    Trace("ClearPresetMenu");
+    quantity::ClearPresetMenu();
+}
+
+void TfrmMain::BuildPresetMenu() {
+    Trace("BuildPresetMenu");
+    quantity::BuildPresetMenu();
+}
+
+void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
+    Trace("LaunchTradingClient " + std::to_string(waitMs));
+    driver::LaunchTradingClient(m_driver, waitMs);
+}
+
+void TfrmMain::SaveSettings() {
+    Trace("SaveSettings");
+    settings::SaveSettings();
+}
+
+void TfrmMain::WMMoving(ui::Rect& proposed) {
+    proposed = ClampMovingRect(proposed, GetApp().GetBackend().WorkArea(), Height(), Width());
+}
+
+void TfrmMain::moveitMouseDown(ui::MouseButton button, ui::ShiftState, int, int) {
+    Trace("moveitMouseDown");
+    if (button != ui::MouseButton::Left)
+        return;
+    ui::Backend& backend = GetApp().GetBackend();
+    backend.ReleaseCapture();
+    backend.SysCommand(*this, bar::kSysCommandDragMove);
+}
+
+void TfrmMain::moveitMouseMove(ui::MouseButton, ui::ShiftState, int, int) {
+    // Activating the application window matters only where one exists; the
+    // bar has none.
+}
+
+void TfrmMain::moveitMouseUp(ui::MouseButton, ui::ShiftState, int, int) {}
+
+void TfrmMain::MIMinClick() {
+    Trace("MIMinClick");
+    SetVisible(!Visible());
+    MIMin.SetCaption(Visible() ? "最小化" : "显示");
+}
+
+void TfrmMain::showMainClick() {
+    MIMinClick();
+}
+
+void TfrmMain::popmainPopup() {
+    Trace("popmainPopup");
+    const ui::Control* component = popmain.PopupComponent();
+    if (component == &btSell) {
+        miBuyAtOnce.SetVisible(false);
+        miSellAtOnce.SetVisible(true);
+    }
+    if (component == &btBuy) {
+        miBuyAtOnce.SetVisible(true);
+        miSellAtOnce.SetVisible(false);
+    }
+    const bool reductions = component != &btBuy;
+    miSellPercent.SetVisible(reductions);
+    miSellOne.SetVisible(reductions);
+    miSellALLPercent.SetVisible(reductions);
+    miSellAll.SetVisible(reductions);
+}
+
+void TfrmMain::miSetClick() {
+    Trace("miSetClick");
+    if (m_settingsDialog)
+        m_settingsDialog->ShowModal();
+}
+
+void TfrmMain::miAboutClick() {
+    Trace("miAboutClick");
+    GetApp().GetBackend().ShellAbout(*this, "Kitebar 1.0", "一键下单工具条");
+}
+
+void TfrmMain::N3Click() {
+    Trace("N3Click");
+    Close();
+}
+
+void TfrmMain::menuExitClick() {
+    N3Click();
+}
+
+void TfrmMain::FormKeyDown(std::uint16_t& key, ui::ShiftState shift) {
+    if (shift.ctrl && key == ui::keys::kF11)
+        btBuy.Click();
+    if (shift.ctrl && key == ui::keys::kF12)
+        btSell.Click();
+}
+
+void TfrmMain::codeKeyPress(char32_t& key) {
+    if (!CodeKeyAllowed(key))
+        key = 0;
+}
+
+}  // namespace kb::app

@@ -1,0 +1,69 @@
+// The notification-area icon and the two global hotkeys.
+#include "app/bar_rules.h"
+#include "app/main_form.h"
+
+namespace kb::app {
+
+namespace {
+
+ui::TrayIconData IconRecord(TfrmMain& bar) {
+    ui::TrayIconData icon;
+    icon.form = &bar;
+    icon.id = bar::kTrayIconId;
+    icon.callbackMessage = bar::kTrayCallbackMessage;
+    icon.tip = bar::kTitle;
+    return icon;
+}
+
+}  // namespace
+
+void TfrmMain::AddTrayIcon() {
+    if (GetApp().GetBackend().AddTrayIcon(IconRecord(*this)))
+        return;
+    ShowMessage("创建托盘图标出错！");
+    // Start-up goes on and shows the bar once; the loop then ends without
+    // closing the bar, so nothing is saved.
+    GetApp().Terminate();
+}
+
+void TfrmMain::RemoveTrayIcon() {
+    GetApp().GetBackend().RemoveTrayIcon(IconRecord(*this));
+}
+
+void TfrmMain::TaskbarCreated() {
+    // A restarted shell has forgotten the icon; without it a hidden bar
+    // could not be reached again. A failure here is not reported: the
+    // program keeps running with its hotkeys.
+    GetApp().GetBackend().AddTrayIcon(IconRecord(*this));
+}
+
+void TfrmMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
+    if (IsCtrlOnly(modifiers) && key == ui::keys::kF11)
+        btBuy.Click();
+    if (IsCtrlOnly(modifiers) && key == ui::keys::kF12)
+        btSell.Click();
+}
+
+void TfrmMain::TrayCallback(std::uint32_t mouseMessage) {
+    if (mouseMessage == bar::kLButtonDblClk) {
+        Show();
+        MIMin.SetCaption("最小化");
+    }
+    if (mouseMessage == bar::kLButtonDown || mouseMessage == bar::kRButtonDown) {
+        ui::Backend& backend = GetApp().GetBackend();
+        backend.SetForegroundWindow(*this);
+        popmain.Popup(backend.CursorPos());
+    }
+}
+
+void TfrmMain::FormDestroy() {
+    Trace("FormDestroy");
+    ui::Backend& backend = GetApp().GetBackend();
+    backend.UnregisterHotKey(*this, m_startHotKeyAtom);
+    backend.UnregisterHotKey(*this, m_stopHotKeyAtom);
+    backend.DeleteAtom(m_startHotKeyAtom);
+    backend.DeleteAtom(m_stopHotKeyAtom);
+    RemoveTrayIcon();
+}
+
+}  // namespace kb::app

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/dialogs.h"
+#include "ui/types.h"
+
+namespace kb::ui {
+
+class Form;
+class PopupMenu;
+class Timer;
+
+// The notification-area icon as the shell gets it (first-version record:
+// message, icon and tip).
+struct TrayIconData {
+    Form* form = nullptr;
+    std::uint32_t id = 0;
+    std::uint32_t callbackMessage = 0;
+    std::string tip;
+};
+
+// Hotkey modifier bits (RegisterHotKey values).
+namespace hotkey {
+inline constexpr std::uint32_t kAlt = 0x0001;
+inline constexpr std::uint32_t kControl = 0x0002;
+inline constexpr std::uint32_t kShift = 0x0004;
+inline constexpr std::uint32_t kWin = 0x0008;
+inline constexpr std::uint32_t kNoRepeat = 0x4000;
+}  // namespace hotkey
+
+// What the widgets need from the system. The Win32 backend realises every
+// widget with a real control; the headless one keeps state and records.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Makes the form's window and its controls (in creation order).
+    virtual void RealiseForm(Form& form) = 0;
+    virtual void DestroyForm(Form& form) = 0;
+    virtual void ShowModal(Form& form) = 0;
+    // Opens the menu at the screen point and clicks what the user chooses.
+    virtual void TrackPopup(PopupMenu& menu, Point screen) = 0;
+    // A modal box: the caption, the text and one OK button.
+    virtual void MessageBox(Form* owner, const std::string& caption, const std::string& text) = 0;
+
+    virtual void StartTimer(Timer& timer) = 0;
+    virtual void StopTimer(Timer& timer) = 0;
+
+    // The primary screen's work area.
+    virtual Rect WorkArea() = 0;
+    virtual Point CursorPos() = 0;
+    virtual void ReleaseCapture() = 0;
+    // WM_SYSCOMMAND sent to the form's window (the system move loop for
+    // 0xF012 runs inside).
+    virtual void SysCommand(Form& form, std::uint32_t command) = 0;
+    virtual void SetForegroundWindow(Form& form) = 0;
+
+    virtual std::uint16_t AddAtom(const std::string& name) = 0;
+    virtual void DeleteAtom(std::uint16_t atom) = 0;
+    virtual bool RegisterHotKey(Form& form, int id, std::uint32_t modifiers, std::uint32_t key) = 0;
+    virtual void UnregisterHotKey(Form& form, int id) = 0;
+    virtual bool AddTrayIcon(const TrayIconData& icon) = 0;
+    virtual void RemoveTrayIcon(const TrayIconData& icon) = 0;
+
+    // The system About box with the program icon.
+    virtual void ShellAbout(Form& owner, const std::string& appText, const std::string& otherText) = 0;
+    // Asks the message loop to end (WM_QUIT); takes effect when it runs.
+    virtual void Terminate() = 0;
+    virtual void RunMessageLoop() = 0;
+
+    virtual bool ExecuteColorDialog(Color& color) = 0;
+    virtual bool ExecuteFontDialog(Font& font) = 0;
+    virtual bool ExecuteOpenDialog(OpenFileOptions& options) = 0;
+};
+
+}  // namespace kb::ui

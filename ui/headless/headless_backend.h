@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+
+namespace kb::ui::headless {
+
+// State only: nothing is drawn and no system rule (focus, default button,
+// menu shortcuts) is imitated. It records what the program asked of the
+// system, and tests act as the user through the widgets' entry points.
+class HeadlessBackend final : public Backend {
+public:
+    struct Popup {
+        PopupMenu* menu = nullptr;
+        Point at;
+        // Captions of the items the menu showed, in order.
+        std::vector<std::string> visibleItems;
+    };
+    struct HotKey {
+        std::uint32_t modifiers = 0;
+        std::uint32_t key = 0;
+    };
+
+    // ---- what the program did
+    const std::vector<std::string>& Messages() const { return m_messages; }
+    const std::vector<std::string>& MessageCaptions() const { return m_captions; }
+    void ClearMessages() {
+        m_messages.clear();
+        m_captions.clear();
+    }
+    const std::vector<Popup>& Popups() const { return m_popups; }
+    const std::map<int, HotKey>& HotKeys() const { return m_hotKeys; }
+    const std::map<std::uint16_t, std::string>& Atoms() const { return m_atoms; }
+    const std::optional<TrayIconData>& TrayIcon() const { return m_tray; }
+    int TrayAddCount() const { return m_trayAdds; }
+    bool Terminated() const { return m_terminated; }
+    const std::vector<std::uint32_t>& SysCommands() const { return m_sysCommands; }
+    int CaptureReleases() const { return m_captureReleases; }
+    int ForegroundRequests() const { return m_foreground; }
+    const std::vector<std::string>& AboutBoxes() const { return m_about; }
+    const std::vector<Timer*>& RunningTimers() const { return m_timers; }
+    const std::vector<Form*>& ModalForms() const { return m_modal; }
+    const std::vector<Form*>& RealisedForms() const { return m_realised; }
+
+    // ---- the system as the test sets it
+    void SetWorkArea(Rect area) { m_workArea = area; }
+    void SetCursorPos(Point at) { m_cursor = at; }
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    void SetHotKeyTaken(std::uint32_t modifiers, std::uint32_t key) { m_taken.push_back({modifiers, key}); }
+    // The answer of the next dialog: nullopt cancels.
+    void SetNextColor(std::optional<Color> color) { m_nextColor = color; }
+    void SetNextFont(std::optional<Font> font) { m_nextFont = std::move(font); }
+    void SetNextFile(std::optional<std::string> path) { m_nextFile = std::move(path); }
+    const std::vector<OpenFileOptions>& OpenDialogs() const { return m_openDialogs; }
+
+    // ---- the user
+    // Types each UTF-8 character into the edit through its key filter.
+    static void Type(Control& control, const std::string& text);
+    // A right click: the control's popup menu opens at the cursor.
+    void RightClick(Control& control);
+
+    // ---- Backend
+    void RealiseForm(Form& form) override { m_realised.push_back(&form); }
+    void DestroyForm(Form& form) override;
+    void ShowModal(Form& form) override { m_modal.push_back(&form); }
+    void TrackPopup(PopupMenu& menu, Point screen) override;
+    void MessageBox(Form* owner, const std::string& caption, const std::string& text) override;
+    void StartTimer(Timer& timer) override;
+    void StopTimer(Timer& timer) override;
+    Rect WorkArea() override { return m_workArea; }
+    Point CursorPos() override { return m_cursor; }
+    void ReleaseCapture() override { ++m_captureReleases; }
+    void SysCommand(Form& form, std::uint32_t command) override;
+    void SetForegroundWindow(Form&) override { ++m_foreground; }
+    std::uint16_t AddAtom(const std::string& name) override;
+    void DeleteAtom(std::uint16_t atom) override { m_atoms.erase(atom); }
+    bool RegisterHotKey(Form& form, int id, std::uint32_t modifiers, std::uint32_t key) override;
+    void UnregisterHotKey(Form& form, int id) override;
+    bool AddTrayIcon(const TrayIconData& icon) override;
+    void RemoveTrayIcon(const TrayIconData& icon) override;
+    void ShellAbout(Form& owner, const std::string& appText, const std::string& otherText) override;
+    void Terminate() override { m_terminated = true; }
+    void RunMessageLoop() override {}
+    bool ExecuteColorDialog(Color& color) override;
+    bool ExecuteFontDialog(Font& font) override;
+    bool ExecuteOpenDialog(OpenFileOptions& options) override;
+
+    // Every call the program made, in order ("RegisterHotKey 49152 16386
+    // 122", "AddTrayIcon 1", ...), for tests of ordered steps.
+    const std::vector<std::string>& Calls() const { return m_calls; }
+
+private:
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_captions;
+    std::vector<Popup> m_popups;
+    std::map<int, HotKey> m_hotKeys;
+    std::vector<HotKey> m_taken;
+    std::map<std::uint16_t, std::string> m_atoms;
+    std::uint16_t m_nextAtom = 0xC000;
+    std::optional<TrayIconData> m_tray;
+    int m_trayAdds = 0;
+    bool m_trayAvailable = true;
+    bool m_terminated = false;
+    std::vector<std::uint32_t> m_sysCommands;
+    int m_captureReleases = 0;
+    int m_foreground = 0;
+    std::vector<std::string> m_about;
+    std::vector<Timer*> m_timers;
+    std::vector<Form*> m_modal;
+    std::vector<Form*> m_realised;
+    Rect m_workArea{0, 0, 1280, 770};
+    Point m_cursor{0, 0};
+    std::optional<Color> m_nextColor;
+    std::optional<Font> m_nextFont;
+    std::optional<std::string> m_nextFile;
+    std::vector<OpenFileOptions> m_openDialogs;
+    std::vector<std::string> m_calls;
+};
+
+}  // namespace kb::ui::headless
