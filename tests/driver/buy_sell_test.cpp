@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "order_page_fixture.h"
+#include "platform/sim/trading_client.h"
 
 namespace kb::driver {
 namespace {
@@ -290,6 +291,87 @@ TEST_F(BuySellTest, ASellInsideABuysCodeWaitDoesNotChangeTheBuy) {
     }
     EXPECT_EQ(buyClicks, 1);
     EXPECT_EQ(sellClicks, 1);
+}
+
+// The same commands against the trading client model, which switches pages,
+// fills its quote and maximum labels after a delay and books what it is sent.
+class ClientBuySellTest : public ::testing::Test {
+protected:
+    ClientBuySellTest() : client(desktop, sim::ClientConfig::Example()) {
+        desktop.SetProgram(&client);
+        client.Start();
+        bar.code = "600000";
+        bar.count = "1000";
+    }
+    std::string Text(std::string_view role) { return desktop.GetText(client.ControlWindow(role)); }
+
+    sim::SimDesktop desktop;
+    Driver driver{desktop, desktop, desktop, desktop};
+    sim::TradingClient client;
+    settings::Settings settings;
+    testing::FakeBar bar;
+};
+
+TEST_F(ClientBuySellTest, AuctionBuyIsBookedAtTheConfiguredLevelAndTheHoldingsAreReadAfterwards) {
+    desktop.SetLocalTime(At(kWed, 9, 20, 0));
+    settings.SetChecked(name::cbSubmit, true);
+    btBuyClick(driver, bar, settings);
+    ASSERT_EQ(client.Orders().size(), 1u);
+    const sim::Order& order = client.Orders()[0];
+    EXPECT_EQ(order.side, sim::Side::Buy);
+    EXPECT_EQ(order.code, "600000");
+    EXPECT_EQ(order.type, 0);  // the limit order during the auction
+    EXPECT_EQ(order.quantity, 1000);
+    EXPECT_EQ(sim::FormatFen(order.price), "10.51");  // priced at 卖四价 10.54, filled at the ask
+    EXPECT_EQ(desktop.Foreground(), client.MainWindow());
+    EXPECT_NE(std::find(driver.holdings().HoldingCodes.begin(), driver.holdings().HoldingCodes.end(), "600000"),
+              driver.holdings().HoldingCodes.end());
+}
+
+TEST_F(ClientBuySellTest, ShenzhenSellUsesTheMarketOrderTypeAndSubmitOffBooksNothing) {
+    bar.code = "000002";
+    bar.count = "2300";
+    PlaceSell(driver, bar, settings, false);
+    EXPECT_EQ(Text("SellCodeEdit"), "000002");
+    EXPECT_EQ(desktop.GetComboSelection(client.ControlWindow("SellTypeCombo")), 4);
+    EXPECT_EQ(Text("SellQuantityEdit"), "2300");
+    EXPECT_TRUE(client.Orders().empty());
+
+    PlaceSell(driver, bar, settings, true);
+    desktop.Settle();
+    ASSERT_EQ(client.Orders().size(), 1u);
+    EXPECT_EQ(client.Orders()[0].side, sim::Side::Sell);
+    EXPECT_EQ(client.Orders()[0].type, 4);
+    EXPECT_EQ(client.Orders()[0].quantity, 2300);
+}
+
+TEST_F(ClientBuySellTest, MaximumQuantitiesComeFromTheClientsLabels) {
+    // The query gives the client 100 ms after F6; this client takes 150 ms to
+    // leave another page, so the first query finds no order page yet.
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600000", true), "");
+    desktop.RunFor(100);
+    ASSERT_EQ(client.Page(), "order");
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600000", true), "9500");  // 100,000.00 at 10.51
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "000002", false), "2300");
+    EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600519", false), "0");
+    EXPECT_TRUE(client.Orders().empty());
+    EXPECT_EQ(Text("BuyQuantityEdit"), "");
+}
+
+TEST_F(ClientBuySellTest, AHotkeyBuyInsideABuysWaitIsBookedFirstAndTheFirstKeepsItsOwnOrder) {
+    settings.SetChecked(name::cbSubmit, true);
+    bar.limitOrder = true;
+    desktop.ScheduleAt(desktop.Elapsed() + 150, [&] {
+        bar.code = "000002";
+        bar.count = "300";
+        btBuyClick(driver, bar, settings);
+    });
+    btBuyClick(driver, bar, settings);
+    ASSERT_EQ(client.Orders().size(), 2u);
+    EXPECT_EQ(client.Orders()[0].code, "000002");
+    EXPECT_EQ(client.Orders()[0].quantity, 300);
+    EXPECT_EQ(client.Orders()[1].code, "600000");
+    EXPECT_EQ(client.Orders()[1].quantity, 1000);
 }
 
 }  // namespace
