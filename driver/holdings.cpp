@@ -1,14 +1,108 @@
 #include "driver/holdings.h"
 
+#include <algorithm>
+
+#include "core/number.h"
+#include "core/text.h"
+
 namespace kb::driver {
 
-void ParseHoldings(std::string_view, Holdings&) {}
+namespace {
+constexpr std::uint32_t kPageSwitchMs = 300;
+constexpr std::uint32_t kGridCopyMs = 300;
+}  // namespace
 
-std::string HoldingsReport(const Holdings&) {
-    return {};
+void ParseHoldings(std::string_view text, Holdings& holdings) {
+    if (IsBlank(text))
+        return;
+    holdings = {};
+
+    int nonBlank = 0;
+    int code = -1, name = -1, balance = -1, available = -1;
+    for (const std::string& line : SplitLines(text)) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty())
+            continue;
+        ++nonBlank;
+        const std::vector<std::string> fields = SplitQuoted(trimmed, "\t");
+        if (nonBlank == 1) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const int position = static_cast<int>(i);
+                if (fields[i] == holdings_text::kCodeColumn)
+                    code = position;
+                else if (fields[i] == holdings_text::kNameColumn)
+                    name = position;
+                else if (fields[i] == holdings_text::kBalanceColumn)
+                    balance = position;
+                else if (fields[i] == holdings_text::kAvailableColumn)
+                    available = position;
+            }
+            continue;
+        }
+        if (code < 0 || name < 0 || balance < 0 || available < 0)
+            break;  // only the first line is a header: no row can be taken
+        const int last = std::max({code, name, balance, available});
+        if (fields.size() <= static_cast<std::size_t>(last))
+            continue;
+        holdings.HoldingCodes.push_back(fields[static_cast<std::size_t>(code)]);
+        holdings.HoldingNames.push_back(fields[static_cast<std::size_t>(name)]);
+        holdings.HoldingBalances.push_back(fields[static_cast<std::size_t>(balance)]);
+        holdings.HoldingAvailable.push_back(fields[static_cast<std::size_t>(available)]);
+    }
 }
 
-void RefreshHoldings(Driver&, OrderBar&, bool) {}
+std::string HoldingsReport(const Holdings& holdings) {
+    const std::size_t count = holdings.HoldingCodes.size();
+    std::string report = "发现" + std::to_string(count) + "只股票持仓！可用余额如下：\r\n\r\n";
+    report += "股票名称(代码)  余额  可用余额\r\n";
+    for (std::size_t i = count; i-- > 0;) {
+        report += holdings.HoldingNames[i] + "(" + holdings.HoldingCodes[i] + ") " + holdings.HoldingBalances[i] +
+                  "  " + holdings.HoldingAvailable[i] + "\r\n";
+    }
+    return report;
+}
+
+std::string ReadClipboardText(platform::Clipboard& clipboard) {
+    return clipboard.ReadUnicodeText();
+}
+
+void RefreshHoldings(Driver& driver, OrderBar& bar, bool show) {
+    const std::string tradingText = driver.FindTradingWindow();
+    if (tradingText.empty()) {
+        if (show)
+            bar.ShowMessage(std::string(holdings_text::kClientNotRunning));
+        return;
+    }
+    const auto trading = ReadHandle(tradingText);
+    if (!trading)
+        return;
+    driver.PressF6(*trading);
+    driver.PumpWait(kPageSwitchMs);
+
+    if (!ReadHandle(driver.FindOrderPanel()))
+        return;
+    driver.MapOrderPanelControls();
+    {
+        // Destroying the backup puts the trader's content back should
+        // anything below throw.
+        const auto backup = driver.clipboard().Backup();
+        driver.SendCtrlKey(driver.controls()[Role::HoldingsGrid], platform::vk::kC);
+        driver.PumpWait(kGridCopyMs);
+        ParseHoldings(ReadClipboardText(driver.clipboard()), driver.holdings());
+        backup->Restore();
+    }
+
+    if (!show)
+        return;
+    if (driver.holdings().HoldingCodes.empty()) {
+        bar.BringToForeground();
+        bar.ShowMessage(std::string(holdings_text::kNoHoldings));
+        return;
+    }
+    const std::string report = HoldingsReport(driver.holdings());
+    bar.BringToForeground();
+    bar.ShowMessage(report);
+}
 
 void miCheckStockListClick(Driver& driver, OrderBar& bar) {
     RefreshHoldings(driver, bar, true);

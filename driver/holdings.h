@@ -8,25 +8,34 @@
 
 namespace kb::driver {
 
-// Messages of the holdings report and of the cancel commands.
+// Messages of the holdings report; the first is also the cancel commands'.
 namespace holdings_text {
 inline constexpr std::string_view kClientNotRunning = "请打开交易系统并切换到 双向委托并选择持仓页面！";
 inline constexpr std::string_view kNoHoldings = "没有发现股票持仓！";
+inline constexpr std::string_view kCodeColumn = "证券代码";
+inline constexpr std::string_view kNameColumn = "证券名称";
+inline constexpr std::string_view kBalanceColumn = "股票余额";
+inline constexpr std::string_view kAvailableColumn = "可用余额";
 }  // namespace holdings_text
 
-// Fills the holdings lists from the grid's tab-separated text. A blank text
-// keeps the previous lists.
+// Fills the holdings lists from the grid's tab-separated text: the first
+// non-blank line names the columns, every later one is a holding. A blank
+// text keeps the previous lists; a row too short for the four columns is
+// skipped, so the lists stay parallel.
 void ParseHoldings(std::string_view text, Holdings& holdings);
 
-// The report shown by "查询持仓" for non-empty lists: the last grid row first.
+// The report "查询持仓" shows for non-empty lists, the last grid row first.
 std::string HoldingsReport(const Holdings& holdings);
+
+// The clipboard's Unicode text as the program's UTF-8 text.
+std::string ReadClipboardText(platform::Clipboard& clipboard);
 
 // Switches the client to its order page, copies the holdings grid through
 // the clipboard (the trader's content is put back on every path) and parses
 // it. With show, the result is reported to the trader.
 void RefreshHoldings(Driver& driver, OrderBar& bar, bool show);
 
-// The "查询持仓" command.
+// "查询持仓".
 void miCheckStockListClick(Driver& driver, OrderBar& bar);
 
 }  // namespace kb::driver
