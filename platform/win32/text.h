@@ -18,7 +18,7 @@ inline std::wstring Widen(std::string_view utf8) {
 }
 
 inline std::string Narrow(std::wstring_view wide) {
-    return kb::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+    return kb::Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
 }
 
 // A buffer a Win32 call filled: stops at the first NUL, or at size when the
