@@ -2,23 +2,28 @@
 // cancel, quantity tools, code pickup). Each is one small method so that its
 // body can call its command; until then each only reports that it ran.
 #include "app/main_form.h"
+#include "driver/buy_sell.h"
 
 namespace kb::app {
 
 void TfrmMain::btBuyClick() {
     Trace("btBuyClick");
+    driver::btBuyClick(m_driver, *this, m_settings);
 }
 
 void TfrmMain::btSellClick() {
     Trace("btSellClick");
+    driver::btSellClick(m_driver, *this, m_settings);
 }
 
 void TfrmMain::miBuyAtOnceClick() {
     Trace("miBuyAtOnceClick");
+    driver::miBuyAtOnceClick(m_driver, *this, m_settings);
 }
 
 void TfrmMain::miSellAtOnceClick() {
     Trace("miSellAtOnceClick");
+    driver::miSellAtOnceClick(m_driver, *this, m_settings);
 }
 
 void TfrmMain::miSellPercentClick() {
