@@ -3,6 +3,8 @@
 // body can call its command; until then each only reports that it ran.
 #include "app/main_form.h"
 #include "driver/buy_sell.h"
+#include "driver/cancel.h"
+#include "driver/holdings.h"
 
 namespace kb::app {
 
@@ -44,22 +46,27 @@ void TfrmMain::miSellAllClick() {
 
 void TfrmMain::miCQCClick() {
     Trace("miCQCClick");
+    driver::miCQCClick(m_driver, *this);
 }
 
 void TfrmMain::miCCBuyClick() {
     Trace("miCCBuyClick");
+    driver::miCCBuyClick(m_driver, *this);
 }
 
 void TfrmMain::miCCSellClick() {
     Trace("miCCSellClick");
+    driver::miCCSellClick(m_driver, *this);
 }
 
 void TfrmMain::miCCZHClick() {
     Trace("miCCZHClick");
+    driver::miCCZHClick(m_driver, *this);
 }
 
 void TfrmMain::miCheckStockListClick() {
     Trace("miCheckStockListClick");
+    driver::miCheckStockListClick(m_driver, *this);
 }
 
 void TfrmMain::miOpenXDClick() {
