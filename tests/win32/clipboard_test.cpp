@@ -80,6 +80,7 @@ struct Snapshot {
     std::vector<UINT> formats;
     std::map<UINT, std::string> bytes;
     std::vector<std::uint32_t> pixels;
+    std::vector<BYTE> metafile;  // the enhanced metafile's records
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -92,6 +93,10 @@ Snapshot Take() {
         HANDLE data = ::GetClipboardData(f);
         if (f == CF_BITMAP) {
             s.pixels = Pixels(static_cast<HBITMAP>(data));
+        } else if (f == CF_ENHMETAFILE) {
+            const auto emf = static_cast<HENHMETAFILE>(data);
+            s.metafile.resize(::GetEnhMetaFileBits(emf, 0, nullptr));
+            ::GetEnhMetaFileBits(emf, static_cast<UINT>(s.metafile.size()), s.metafile.data());
         } else if (f != CF_PALETTE && f != CF_ENHMETAFILE && f != CF_METAFILEPICT && data != nullptr) {
             GlobalLockScope<char> lock(static_cast<HGLOBAL>(data));
             s.bytes[f] = std::string(lock.get(), lock.bytes());
@@ -183,6 +188,20 @@ TEST_F(ClipboardTest, FormatsTheSystemSynthesisesAreNotSavedSoNoneIsDuplicated) 
     GridCopies();
     backuper.Restore();
     EXPECT_EQ(Take(), picture);
+}
+
+TEST_F(ClipboardTest, AnEnhancedMetafileComesBack) {
+    Put([] {
+        HDC dc = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        ::Rectangle(dc, 1, 2, 30, 40);
+        ::SetClipboardData(CF_ENHMETAFILE, ::CloseEnhMetaFile(dc));
+    });
+    const Snapshot before = Take();
+    ASSERT_FALSE(before.metafile.empty());
+    auto backup = clipboard.Backup();
+    GridCopies();
+    backup->Restore();
+    EXPECT_EQ(Take(), before);
 }
 
 // Another program keeps the clipboard open with its window until released,
