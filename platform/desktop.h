@@ -23,10 +23,10 @@ public:
     // Direct children in z-order (FindWindowEx order).
     virtual std::vector<Hwnd> ChildWindows(Hwnd parent) = 0;
 
-    // GetWindowText: the window's title or control text, at most maxChars
-    // UTF-16 units of it.
+    // GetWindowText: the window's title or control text, read into a buffer
+    // of maxChars UTF-16 units with its terminator (so at most maxChars - 1).
     virtual std::string WindowText(Hwnd window, std::size_t maxChars) = 0;
-    // GetClassName, at most maxChars UTF-16 units.
+    // GetClassName, into a buffer of maxChars units the same way.
     virtual std::string ClassName(Hwnd window, std::size_t maxChars) = 0;
     // GetWindowLong(GWL_ID).
     virtual std::int32_t ControlId(Hwnd window) = 0;
