@@ -1,5 +1,7 @@
 #include "driver/window_search.h"
 
+#include <array>
+
 #include "core/error.h"
 #include "core/number.h"
 #include "core/text.h"
@@ -14,34 +16,31 @@ std::string ReadLimited(std::string text) {
 }
 }  // namespace
 
-bool Driver::RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment,
-                       std::vector<Entry>* entries) {
+bool Driver::RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment) {
     m_found.Clear();
     const std::string wanted = UpperAscii(fragment);
     bool foundAny = false;
     for (Hwnd window : windows) {
         const std::string title = UpperAscii(ReadLimited(m_desktop.WindowText(window, kBufferUnits)));
-        std::string className = ReadLimited(m_desktop.ClassName(window, kBufferUnits));
-        const std::int32_t id = m_desktop.ControlId(window);
         const bool matches = !wanted.empty() && title.find(wanted) != std::string::npos;
         if (filter && !matches)
             continue;
+        // Every read of another program's window is a round trip to the
+        // system; the ID is only needed for the windows that are listed.
         m_found.FoundHandles.push_back(HandleText(window));
-        m_found.FoundIds.push_back(std::to_string(id));
+        m_found.FoundIds.push_back(std::to_string(m_desktop.ControlId(window)));
         m_found.FoundTitles.push_back(title);
-        if (entries != nullptr)
-            entries->push_back({window, id, std::move(className)});
         foundAny = true;
     }
     return foundAny;
 }
 
 bool Driver::FindTopWindows(std::string_view fragment) {
-    return RunSearch(m_desktop.TopLevelWindows(), true, fragment, nullptr);
+    return RunSearch(m_desktop.TopLevelWindows(), true, fragment);
 }
 
 bool Driver::FindChildWindows(Hwnd parent, bool filter, std::string_view fragment) {
-    return RunSearch(m_desktop.DescendantWindows(parent), filter, fragment, nullptr);
+    return RunSearch(m_desktop.DescendantWindows(parent), filter, fragment);
 }
 
 std::string Driver::FirstTopWindow(std::string_view fragment) {
@@ -83,7 +82,7 @@ Hwnd Driver::FindPanelControl(std::string_view className, std::int32_t id, int o
         const auto handle = ReadHandle(found.FoundHandles[i]);
         if (!handle)
             continue;
-        if (ReadLimited(m_desktop.ClassName(*handle, kBufferUnits)) == className && found.FoundIds[i] == wantedId) {
+        if (found.FoundIds[i] == wantedId && ReadLimited(m_desktop.ClassName(*handle, kBufferUnits)) == className) {
             if (++count == ordinal)
                 return *handle;
         }
@@ -97,18 +96,32 @@ void Driver::MapOrderPanelControls() {
     if (!page)
         throw CommandError("'" + pageText + "' is not a valid integer value");
 
-    std::vector<Entry> entries;
-    RunSearch(m_desktop.DescendantWindows(*page), false, {}, &entries);
-
+    // One enumeration of the page for all roles. Only the control ID is read
+    // for every window; the class name only where the ID is one a role uses.
+    // The result equals FindPanelControl per role: the ordinal counts the
+    // windows matching both class and ID, in enumeration order.
     ControlMap map;
-    for (const RoleSpec& spec : kRoles) {
-        int count = 0;
-        for (const Entry& e : entries) {
-            if (e.id == spec.id && e.className == spec.className && ++count == spec.ordinal) {
-                map[spec.role] = e.handle;
-                break;
+    std::array<int, kRoleCount> seen{};
+    std::size_t resolved = 0;
+    for (Hwnd window : m_desktop.DescendantWindows(*page)) {
+        const std::int32_t id = m_desktop.ControlId(window);
+        std::string className;
+        bool classRead = false;
+        for (const RoleSpec& spec : kRoles) {
+            const auto role = static_cast<std::size_t>(spec.role);
+            if (spec.id != id || map[spec.role] != 0)
+                continue;
+            if (!classRead) {
+                className = ReadLimited(m_desktop.ClassName(window, kBufferUnits));
+                classRead = true;
+            }
+            if (className == spec.className && ++seen[role] == spec.ordinal) {
+                map[spec.role] = window;
+                ++resolved;
             }
         }
+        if (resolved == kRoleCount)
+            break;
     }
     m_controls = map;
 }

@@ -83,14 +83,8 @@ public:
     void ClickControl(Hwnd window) { m_desktop.PostClick(window); }
 
 private:
-    struct Entry {
-        Hwnd handle;
-        std::int32_t id;
-        std::string className;
-    };
     // The window test over a list of windows; fills the found lists.
-    bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment,
-                   std::vector<Entry>* entries);
+    bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment);
     std::string FirstTopWindow(std::string_view fragment);
 
     platform::Desktop& m_desktop;
