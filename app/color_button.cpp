@@ -58,10 +58,10 @@ void TColorButton::DrawItem(ui::Canvas& canvas, const ui::DrawItemState& state) 
     const int y = height / 2 - extent.cy / 2;
     if (!Enabled()) {
         canvas.SetTextColor(canvas.SystemColor(ui::SysColor::BtnHighlight));
-        canvas.TextOut(x + 1, y + 1, caption);
+        canvas.DrawTextAt(x + 1, y + 1, caption);
         canvas.SetTextColor(canvas.SystemColor(ui::SysColor::BtnShadow));
     }
-    canvas.TextOut(x, y, caption);
+    canvas.DrawTextAt(x, y, caption);
 
     if (m_showsAsDefault && state.focused)
         canvas.DrawFocusRect(ui::Inflated(client, -4, -4));

@@ -20,8 +20,8 @@ void TfrmMain::FormCreate() {
     // take away.
     GetApp().SetHintHidePause(bar::kHintHidePauseMs);
     ui::Backend& backend = GetApp().GetBackend();
-    m_startHotKeyAtom = backend.AddAtom("Start hot key");
-    m_stopHotKeyAtom = backend.AddAtom("Stop hot key");
+    m_startHotKeyAtom = backend.AddGlobalAtom("Start hot key");
+    m_stopHotKeyAtom = backend.AddGlobalAtom("Stop hot key");
     // One order per press: without MOD_NOREPEAT a key held a moment too long
     // repeats the hotkey. The results are not examined: a hotkey another
     // program holds simply does not work here.
@@ -127,7 +127,7 @@ void TfrmMain::miSetClick() {
 
 void TfrmMain::miAboutClick() {
     Trace("miAboutClick");
-    GetApp().GetBackend().ShellAbout(*this, "Kitebar 1.0", "一键下单工具条");
+    GetApp().GetBackend().ShowAboutBox(*this, "Kitebar 1.0", "一键下单工具条");
 }
 
 void TfrmMain::N3Click() {

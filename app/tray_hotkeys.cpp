@@ -61,8 +61,8 @@ void TfrmMain::FormDestroy() {
     ui::Backend& backend = GetApp().GetBackend();
     backend.UnregisterHotKey(*this, m_startHotKeyAtom);
     backend.UnregisterHotKey(*this, m_stopHotKeyAtom);
-    backend.DeleteAtom(m_startHotKeyAtom);
-    backend.DeleteAtom(m_stopHotKeyAtom);
+    backend.DeleteGlobalAtom(m_startHotKeyAtom);
+    backend.DeleteGlobalAtom(m_stopHotKeyAtom);
     RemoveTrayIcon();
 }
 

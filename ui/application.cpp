@@ -16,7 +16,7 @@ void Application::FormDestroyed(Form& form) {
 }
 
 void Application::ShowMessage(const std::string& text) {
-    m_backend.MessageBox(m_mainForm, m_title, text);
+    m_backend.ShowMessageBox(m_mainForm, m_title, text);
 }
 
 void Application::Dispatch(const std::function<void()>& handler) {

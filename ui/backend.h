@@ -43,7 +43,7 @@ public:
     // Opens the menu at the screen point and clicks what the user chooses.
     virtual void TrackPopup(PopupMenu& menu, Point screen) = 0;
     // A modal box: the caption, the text and one OK button.
-    virtual void MessageBox(Form* owner, const std::string& caption, const std::string& text) = 0;
+    virtual void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) = 0;
 
     virtual void StartTimer(Timer& timer) = 0;
     virtual void StopTimer(Timer& timer) = 0;
@@ -57,15 +57,15 @@ public:
     virtual void SysCommand(Form& form, std::uint32_t command) = 0;
     virtual void SetForegroundWindow(Form& form) = 0;
 
-    virtual std::uint16_t AddAtom(const std::string& name) = 0;
-    virtual void DeleteAtom(std::uint16_t atom) = 0;
+    virtual std::uint16_t AddGlobalAtom(const std::string& name) = 0;
+    virtual void DeleteGlobalAtom(std::uint16_t atom) = 0;
     virtual bool RegisterHotKey(Form& form, int id, std::uint32_t modifiers, std::uint32_t key) = 0;
     virtual void UnregisterHotKey(Form& form, int id) = 0;
     virtual bool AddTrayIcon(const TrayIconData& icon) = 0;
     virtual void RemoveTrayIcon(const TrayIconData& icon) = 0;
 
     // The system About box with the program icon.
-    virtual void ShellAbout(Form& owner, const std::string& appText, const std::string& otherText) = 0;
+    virtual void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) = 0;
     // Asks the message loop to end (WM_QUIT); takes effect when it runs.
     virtual void Terminate() = 0;
     virtual void RunMessageLoop() = 0;

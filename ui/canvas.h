@@ -43,7 +43,7 @@ public:
     virtual void SetTransparentText() = 0;
     virtual Size TextExtent(const std::string& text) = 0;
     // One line of plain text; "&" is drawn as it stands.
-    virtual void TextOut(int x, int y, const std::string& text) = 0;
+    virtual void DrawTextAt(int x, int y, const std::string& text) = 0;
     virtual void DrawFocusRect(const Rect& r) = 0;
 };
 

@@ -67,9 +67,9 @@ void Form::Close() {
 }
 
 void Form::ShowModal() {
-    HandleNeeded();
-    Raise(OnShow);
+    Show();
     m_app.GetBackend().ShowModal(*this);
+    Hide();
 }
 
 std::uint64_t Form::Handle() const {

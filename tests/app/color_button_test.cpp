@@ -32,7 +32,7 @@ public:
     void SetTextColor(ui::Color c) override { Add("textcolor", c); }
     void SetTransparentText() override { ops.push_back("transparent"); }
     ui::Size TextExtent(const std::string& text) override { return {static_cast<int>(text.size()) * 7, 21}; }
-    void TextOut(int x, int y, const std::string& text) override {
+    void DrawTextAt(int x, int y, const std::string& text) override {
         ops.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
     }
     void DrawFocusRect(const ui::Rect& r) override { Add("focus", r); }

@@ -78,10 +78,10 @@ void HeadlessBackend::TrackPopup(PopupMenu& menu, Point screen) {
     m_calls.push_back("TrackPopup " + menu.Name());
 }
 
-void HeadlessBackend::MessageBox(Form*, const std::string& caption, const std::string& text) {
+void HeadlessBackend::ShowMessageBox(Form*, const std::string& caption, const std::string& text) {
     m_captions.push_back(caption);
     m_messages.push_back(text);
-    m_calls.push_back("MessageBox " + text);
+    m_calls.push_back("ShowMessageBox " + text);
 }
 
 void HeadlessBackend::StartTimer(Timer& timer) {
@@ -97,7 +97,7 @@ void HeadlessBackend::SysCommand(Form&, std::uint32_t command) {
     m_calls.push_back("SysCommand " + std::to_string(command));
 }
 
-std::uint16_t HeadlessBackend::AddAtom(const std::string& name) {
+std::uint16_t HeadlessBackend::AddGlobalAtom(const std::string& name) {
     for (const auto& [atom, text] : m_atoms)
         if (text == name)
             return atom;
@@ -138,7 +138,7 @@ void HeadlessBackend::RemoveTrayIcon(const TrayIconData& icon) {
         m_tray.reset();
 }
 
-void HeadlessBackend::ShellAbout(Form&, const std::string& appText, const std::string&) {
+void HeadlessBackend::ShowAboutBox(Form&, const std::string& appText, const std::string&) {
     m_about.push_back(appText);
 }
 

@@ -72,7 +72,7 @@ public:
     void DestroyForm(Form& form) override;
     void ShowModal(Form& form) override { m_modal.push_back(&form); }
     void TrackPopup(PopupMenu& menu, Point screen) override;
-    void MessageBox(Form* owner, const std::string& caption, const std::string& text) override;
+    void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) override;
     void StartTimer(Timer& timer) override;
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override { return m_workArea; }
@@ -80,13 +80,13 @@ public:
     void ReleaseCapture() override { ++m_captureReleases; }
     void SysCommand(Form& form, std::uint32_t command) override;
     void SetForegroundWindow(Form&) override { ++m_foreground; }
-    std::uint16_t AddAtom(const std::string& name) override;
-    void DeleteAtom(std::uint16_t atom) override { m_atoms.erase(atom); }
+    std::uint16_t AddGlobalAtom(const std::string& name) override;
+    void DeleteGlobalAtom(std::uint16_t atom) override { m_atoms.erase(atom); }
     bool RegisterHotKey(Form& form, int id, std::uint32_t modifiers, std::uint32_t key) override;
     void UnregisterHotKey(Form& form, int id) override;
     bool AddTrayIcon(const TrayIconData& icon) override;
     void RemoveTrayIcon(const TrayIconData& icon) override;
-    void ShellAbout(Form& owner, const std::string& appText, const std::string& otherText) override;
+    void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) override;
     void Terminate() override { m_terminated = true; }
     void RunMessageLoop() override {}
     bool ExecuteColorDialog(Color& color) override;

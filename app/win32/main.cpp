@@ -1,0 +1,33 @@
+// kitebar.exe: the order bar on the real system.
+#include <windows.h>
+
+#include <exception>
+
+#include "app/main_form.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/text.h"
+#include "platform/win32/win32_desktop.h"
+#include "ui/application.h"
+#include "ui/win32/win32_backend.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    try {
+        kb::win32::Win32Desktop desktop;
+        kb::win32::Win32Clock clock;
+        kb::win32::Win32MessagePump pump;
+        kb::win32::Win32Clipboard clipboard;
+        kb::ui::win32::Win32Backend backend(instance);
+        // Waits inside commands dispatch through the same keyboard rules as
+        // the main loop.
+        pump.SetFilter([&backend](MSG& msg) { return backend.PreTranslate(msg); });
+        kb::ui::Application app(backend);
+        app.SetTitle(kb::app::bar::kTitle);
+        kb::app::TfrmMain frmMain(app, kb::app::Seams{desktop, pump, clock, clipboard});
+        app.Run();
+        return 0;
+    } catch (const std::exception& e) {
+        // Only what the event dispatch could not take ends up here.
+        ::MessageBoxW(nullptr, kb::win32::Widen(e.what()).c_str(), L"Kitebar", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}

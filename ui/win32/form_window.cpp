@@ -1,0 +1,679 @@
+#include "ui/win32/form_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <uxtheme.h>
+
+#include "platform/win32/text.h"
+#include "ui/application.h"
+#include "ui/controls.h"
+#include "ui/menu.h"
+#include "ui/win32/gdi_canvas.h"
+#include "ui/win32/win32_backend.h"
+
+namespace kb::ui::win32 {
+
+using kb::win32::Narrow;
+using kb::win32::NarrowBuffer;
+using kb::win32::Widen;
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"KitebarForm";
+constexpr UINT_PTR kSubclassId = 1;
+
+ShiftState ShiftFromMouse(WPARAM keys) {
+    return {.shift = (keys & MK_SHIFT) != 0,
+            .ctrl = (keys & MK_CONTROL) != 0,
+            .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
+ShiftState ShiftNow() {
+    return {.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0,
+            .ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0,
+            .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
+MouseButton ButtonOf(UINT message, WPARAM keys) {
+    switch (message) {
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            return MouseButton::Right;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            return MouseButton::Middle;
+        case WM_MOUSEMOVE:
+            return (keys & MK_RBUTTON) ? MouseButton::Right : MouseButton::Left;
+        default:
+            return MouseButton::Left;
+    }
+}
+
+std::string WindowTextOf(HWND hwnd) {
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = ::GetWindowTextW(hwnd, buffer.data(), length + 1);
+    return NarrowBuffer(buffer.data(), static_cast<std::size_t>(got < 0 ? 0 : got));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- controls
+
+ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form), m_control(control) {
+    const wchar_t* cls = L"STATIC";
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    int height = control.Height();
+    if (control.Visible())
+        style |= WS_VISIBLE;
+    if (!control.Enabled())
+        style |= WS_DISABLED;
+    if (control.TabStop())
+        style |= WS_TABSTOP;
+    switch (control.Kind()) {
+        case ControlKind::Button: {
+            const auto& button = static_cast<const Button&>(control);
+            cls = L"BUTTON";
+            style |= button.OwnerDraw() ? BS_OWNERDRAW : BS_PUSHBUTTON;
+            if (!button.Picture().empty())
+                style |= BS_BITMAP;
+            if (button.Flat())
+                style |= BS_FLAT;
+            break;
+        }
+        case ControlKind::Edit: {
+            const auto& edit = static_cast<const Edit&>(control);
+            cls = L"EDIT";
+            style |= ES_AUTOHSCROLL | (edit.Password() ? ES_PASSWORD : 0);
+            if (edit.Border3D())
+                exStyle |= WS_EX_CLIENTEDGE;
+            else
+                style |= WS_BORDER;
+            break;
+        }
+        case ControlKind::CheckBox:
+            cls = L"BUTTON";
+            style |= BS_AUTOCHECKBOX;
+            break;
+        case ControlKind::ComboBox:
+            cls = L"COMBOBOX";
+            style |= WS_VSCROLL | CBS_AUTOHSCROLL |
+                     (static_cast<const ComboBox&>(control).Style() == ComboStyle::DropDownList ? CBS_DROPDOWNLIST
+                                                                                                : CBS_DROPDOWN);
+            height += 200;  // the drop-down list
+            break;
+        case ControlKind::Memo:
+            cls = L"EDIT";
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::Label:
+            style |= SS_LEFT | SS_NOTIFY;
+            break;
+        case ControlKind::Panel:
+            style |= SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY;
+            if (static_cast<const Panel&>(control).BevelLowered())
+                exStyle |= WS_EX_STATICEDGE;
+            break;
+        case ControlKind::GroupBox:
+            cls = L"BUTTON";
+            style |= BS_GROUPBOX;
+            break;
+        case ControlKind::Image:
+            style |= SS_ICON | SS_CENTERIMAGE | SS_NOTIFY;
+            break;
+        case ControlKind::Form:
+            break;
+    }
+    // Controls of a group sit on the form itself, so that every notification
+    // reaches the form's window.
+    const Point offset = FormOffset();
+    const std::wstring text = control.Kind() == ControlKind::Image ? std::wstring() : Widen(control.Text());
+    m_hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, offset.x + control.Left(), offset.y + control.Top(),
+                               control.Width(), height, form.Hwnd(), nullptr, form.Backend().Instance(), nullptr);
+    if (!m_hwnd)
+        throw std::runtime_error("CreateWindowEx failed for " + control.Name());
+    ::SetWindowSubclass(m_hwnd, &ControlWindow::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    // Themed check boxes ignore the text colour the bar gives them.
+    if (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::GroupBox)
+        ::SetWindowTheme(m_hwnd, L"", L"");
+    ApplyFont();
+    ApplyPicture();
+    ApplyItems();
+    if (control.Kind() == ControlKind::CheckBox && static_cast<const CheckBox&>(control).Checked())
+        ::SendMessageW(m_hwnd, BM_SETCHECK, BST_CHECKED, 0);
+    m_control.AttachPeer(this);
+}
+
+ControlWindow::~ControlWindow() {
+    m_control.AttachPeer(nullptr);
+    if (m_hwnd) {
+        ::RemoveWindowSubclass(m_hwnd, &ControlWindow::SubclassProc, kSubclassId);
+        ::DestroyWindow(m_hwnd);
+    }
+}
+
+Point ControlWindow::FormOffset() const {
+    Point offset;
+    for (const Control* p = m_control.Parent(); p && p->Kind() != ControlKind::Form; p = p->Parent()) {
+        offset.x += p->Left();
+        offset.y += p->Top();
+    }
+    return offset;
+}
+
+void ControlWindow::ApplyFont() {
+    const LOGFONTW lf = ToLogFont(m_control.GetFont());
+    kb::win32::UniqueHgdiobj font(::CreateFontIndirectW(&lf));
+    ::SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    m_font = std::move(font);
+}
+
+void ControlWindow::ApplyPicture() {
+    std::string name;
+    if (m_control.Kind() == ControlKind::Button)
+        name = static_cast<const Button&>(m_control).Picture();
+    else if (m_control.Kind() == ControlKind::Image)
+        name = static_cast<const Image&>(m_control).Picture();
+    if (name.empty())
+        return;
+    const std::wstring resource = Widen(name);
+    const HINSTANCE instance = m_form.Backend().Instance();
+    if (m_control.Kind() == ControlKind::Button) {
+        kb::win32::UniqueHgdiobj bitmap(
+            ::LoadImageW(instance, resource.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT));
+        ::SendMessageW(m_hwnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
+        m_picture = std::move(bitmap);
+    } else {
+        kb::win32::UniqueHicon icon(
+            static_cast<HICON>(::LoadImageW(instance, resource.c_str(), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+        ::SendMessageW(m_hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
+        m_icon = std::move(icon);
+    }
+}
+
+void ControlWindow::ApplyItems() {
+    if (m_control.Kind() != ControlKind::ComboBox)
+        return;
+    const auto& combo = static_cast<const ComboBox&>(m_control);
+    m_writing = true;
+    ::SendMessageW(m_hwnd, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : combo.Items()) {
+        const std::wstring wide = Widen(item);
+        ::SendMessageW(m_hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    ::SendMessageW(m_hwnd, CB_SETCURSEL, static_cast<WPARAM>(combo.ItemIndex()), 0);
+    if (combo.ItemIndex() < 0 && combo.Style() == ComboStyle::DropDown)
+        ::SetWindowTextW(m_hwnd, Widen(combo.Text()).c_str());
+    m_writing = false;
+}
+
+void ControlWindow::Changed(Property what) {
+    switch (what) {
+        case Property::Bounds: {
+            const Point offset = FormOffset();
+            int height = m_control.Height();
+            if (m_control.Kind() == ControlKind::ComboBox)
+                height += 200;
+            ::SetWindowPos(m_hwnd, nullptr, offset.x + m_control.Left(), offset.y + m_control.Top(), m_control.Width(),
+                           height, SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        case Property::Text:
+            m_writing = true;
+            if (m_control.Kind() != ControlKind::ComboBox ||
+                static_cast<const ComboBox&>(m_control).Style() == ComboStyle::DropDown)
+                ::SetWindowTextW(m_hwnd, Widen(m_control.Text()).c_str());
+            m_writing = false;
+            Invalidate(false);
+            break;
+        case Property::Font:
+            ApplyFont();
+            Invalidate(false);
+            break;
+        case Property::Color:
+            Invalidate(false);
+            break;
+        case Property::Visible:
+            ::ShowWindow(m_hwnd, m_control.Visible() ? SW_SHOWNA : SW_HIDE);
+            break;
+        case Property::Enabled:
+            ::EnableWindow(m_hwnd, m_control.Enabled());
+            break;
+        case Property::Checked:
+            ::SendMessageW(m_hwnd, BM_SETCHECK,
+                           static_cast<const CheckBox&>(m_control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+            break;
+        case Property::Items:
+        case Property::ItemIndex:
+            ApplyItems();
+            break;
+        case Property::Hint:
+            m_form.UpdateHint(*this);
+            break;
+        case Property::Picture:
+            ApplyPicture();
+            break;
+        case Property::Cursor:
+            break;
+    }
+}
+
+void ControlWindow::Invalidate(bool now) {
+    ::InvalidateRect(m_hwnd, nullptr, TRUE);
+    if (now)
+        ::UpdateWindow(m_hwnd);
+}
+
+void ControlWindow::Command(WORD code) {
+    switch (m_control.Kind()) {
+        case ControlKind::Button:
+            // An owner-drawn button reports a double click's second click as
+            // BN_DOUBLECLICKED: one click per double click.
+            if (code == BN_CLICKED)
+                m_control.Click();
+            break;
+        case ControlKind::CheckBox:
+            if (code == BN_CLICKED)
+                static_cast<CheckBox&>(m_control).HandleToggled(::SendMessageW(m_hwnd, BM_GETCHECK, 0, 0) ==
+                                                                BST_CHECKED);
+            break;
+        case ControlKind::Edit:
+            if (code == EN_CHANGE && !m_writing)
+                m_control.SyncText(WindowTextOf(m_hwnd));
+            break;
+        case ControlKind::Memo:
+            if (code == EN_CHANGE && !m_writing)
+                static_cast<Memo&>(m_control).HandleEdited(WindowTextOf(m_hwnd));
+            break;
+        case ControlKind::ComboBox: {
+            auto& combo = static_cast<ComboBox&>(m_control);
+            if (m_writing)
+                break;
+            if (code == CBN_SELCHANGE)
+                combo.HandleSelected(static_cast<int>(::SendMessageW(m_hwnd, CB_GETCURSEL, 0, 0)));
+            else if (code == CBN_EDITCHANGE)
+                combo.HandleEdited(WindowTextOf(m_hwnd));
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::Panel:
+        case ControlKind::Image:
+            if (code == STN_CLICKED)
+                m_control.Click();
+            else if (code == STN_DBLCLK)
+                m_control.HandleDblClick();
+            break;
+        default:
+            break;
+    }
+}
+
+void ControlWindow::DrawItem(const DRAWITEMSTRUCT& dis) {
+    if (m_control.Kind() != ControlKind::Button)
+        return;
+    GdiCanvas canvas(dis.hDC);
+    DrawItemState state;
+    state.selected = (dis.itemState & ODS_SELECTED) != 0;
+    state.focused = (dis.itemState & ODS_FOCUS) != 0;
+    state.disabled = (dis.itemState & ODS_DISABLED) != 0;
+    static_cast<Button&>(m_control).DrawItem(canvas, state);
+}
+
+HBRUSH ControlWindow::ControlColor(HDC dc) {
+    Color background = m_form.Widget().GetColor();
+    switch (m_control.Kind()) {
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+        case ControlKind::ComboBox:
+            background = m_control.HasColor() ? m_control.GetColor() : ::GetSysColor(COLOR_WINDOW);
+            break;
+        default:
+            if (m_control.HasColor())
+                background = m_control.GetColor();
+            break;
+    }
+    ::SetTextColor(dc, ToColorRef(m_control.GetFont().color));
+    ::SetBkColor(dc, ToColorRef(background));
+    return m_form.Brush(background);
+}
+
+LRESULT CALLBACK ControlWindow::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR self) {
+    auto* control = reinterpret_cast<ControlWindow*>(self);
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(hwnd, &ControlWindow::SubclassProc, kSubclassId);
+        control->m_hwnd = nullptr;
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    try {
+        return control->Handle(message, wParam, lParam);
+    } catch (...) {
+        control->m_form.Backend().Pending().Store(std::current_exception());
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = m_hwnd;
+    const auto def = [&] { return ::DefSubclassProc(hwnd, message, wParam, lParam); };
+    switch (message) {
+        case WM_CHAR: {
+            const auto typed = static_cast<char32_t>(wParam);
+            if (typed >= 0xD800 && typed <= 0xDFFF)
+                break;  // half of a pair: passed on as it is
+            const char32_t key = m_control.HandleKeyPress(typed);
+            if (key == 0)
+                return 0;
+            wParam = static_cast<WPARAM>(key);
+            break;
+        }
+        case WM_KEYDOWN: {
+            const std::uint16_t key = m_control.HandleKeyDown(static_cast<std::uint16_t>(wParam), ShiftNow());
+            if (key == 0)
+                return 0;
+            wParam = key;
+            break;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            const LRESULT result = def();
+            m_control.HandleMouseDown(ButtonOf(message, wParam), ShiftFromMouse(wParam), GET_X_LPARAM(lParam),
+                                      GET_Y_LPARAM(lParam));
+            return result;
+        }
+        case WM_MOUSEMOVE: {
+            const LRESULT result = def();
+            m_control.HandleMouseMove(ButtonOf(message, wParam), ShiftFromMouse(wParam), GET_X_LPARAM(lParam),
+                                      GET_Y_LPARAM(lParam));
+            return result;
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: {
+            const LRESULT result = def();
+            m_control.HandleMouseUp(ButtonOf(message, wParam), ShiftFromMouse(wParam), GET_X_LPARAM(lParam),
+                                    GET_Y_LPARAM(lParam));
+            return result;
+        }
+        case WM_LBUTTONDBLCLK: {
+            const LRESULT result = def();
+            if (m_control.Kind() != ControlKind::Button && m_control.Kind() != ControlKind::CheckBox)
+                m_control.HandleDblClick();
+            return result;
+        }
+        case WM_CONTEXTMENU: {
+            if (!m_control.GetPopupMenu())
+                break;  // the control's own menu (an edit's Copy/Paste)
+            Point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (lParam == -1) {
+                RECT rc;
+                ::GetWindowRect(hwnd, &rc);
+                at = {rc.left, rc.bottom};
+            }
+            m_control.ContextPopup(at);
+            return 0;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const LRESULT result = def();
+            m_form.FocusChanged();
+            return result;
+        }
+        case WM_SETCURSOR:
+            if (m_control.GetCursor() != Cursor::Default && LOWORD(lParam) == HTCLIENT) {
+                ::SetCursor(::LoadCursorW(nullptr, m_control.GetCursor() == Cursor::SizeAll ? IDC_SIZEALL : IDC_HAND));
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- the form
+
+FormWindow::FormWindow(Win32Backend& backend, Form& form)
+    : WindowBase(backend.Pending()), m_backend(backend), m_form(form) {
+    const HINSTANCE instance = backend.Instance();
+    RegisterClassOnce(instance, kFormClass, nullptr);
+    const WindowParams& params = form.Params();
+    int width = form.Width();
+    int height = form.Height();
+    if (form.ClientSize().cx > 0) {
+        RECT rc{0, 0, form.ClientSize().cx, form.ClientSize().cy};
+        ::AdjustWindowRectEx(&rc, params.style, FALSE, params.exStyle);
+        width = rc.right - rc.left;
+        height = rc.bottom - rc.top;
+    }
+    Create(instance, kFormClass, params.exStyle, params.style & ~WS_VISIBLE, Widen(form.Text()), form.Left(),
+           form.Top(), width, height, params.ownerIsDesktop ? ::GetDesktopWindow() : nullptr);
+    if (!form.Icon().empty()) {
+        const std::wstring name = Widen(form.Icon());
+        if (HICON big = ::LoadIconW(instance, name.c_str()))
+            ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        if (auto small =
+                static_cast<HICON>(::LoadImageW(instance, name.c_str(), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                ::GetSystemMetrics(SM_CYSMICON), LR_SHARED)))
+            ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
+    form.AttachHandle(reinterpret_cast<std::uintptr_t>(Hwnd()));
+    form.AttachPeer(this);
+    SyncBounds();
+    for (Control* control : form.AllControls())
+        m_controls.push_back(std::make_unique<ControlWindow>(*this, *control));
+    CreateTooltips();
+}
+
+FormWindow::~FormWindow() {
+    m_form.AttachPeer(nullptr);
+    m_controls.clear();
+    if (m_tooltip)
+        ::DestroyWindow(m_tooltip);
+    Destroy();
+}
+
+ControlWindow* FormWindow::Find(HWND hwnd) const {
+    for (const auto& control : m_controls)
+        if (control->Hwnd() == hwnd)
+            return control.get();
+    return nullptr;
+}
+
+ControlWindow* FormWindow::FindOwning(HWND hwnd) const {
+    for (; hwnd && hwnd != Hwnd(); hwnd = ::GetParent(hwnd))
+        if (ControlWindow* control = Find(hwnd))
+            return control;
+    return nullptr;
+}
+
+HBRUSH FormWindow::Brush(Color color) {
+    auto it = m_brushes.find(color);
+    if (it == m_brushes.end())
+        it = m_brushes.emplace(color, kb::win32::UniqueHgdiobj(::CreateSolidBrush(ToColorRef(color)))).first;
+    return static_cast<HBRUSH>(it->second.get());
+}
+
+void FormWindow::FocusChanged() {
+    const HWND focus = ::GetFocus();
+    ControlWindow* control = FindOwning(focus);
+    if (!control && focus != Hwnd())
+        return;  // the focus left the form: the buttons keep how they show
+    m_form.HandleFocusChanged(control ? &control->Widget() : nullptr);
+}
+
+void FormWindow::CreateTooltips() {
+    m_tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
+                                  m_backend.Instance(), nullptr);
+    if (!m_tooltip)
+        return;
+    ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
+    for (const auto& control : m_controls)
+        UpdateHint(*control);
+    ApplyHintSettings();
+}
+
+void FormWindow::UpdateHint(ControlWindow& control) {
+    if (!m_tooltip)
+        return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Hwnd());
+    ::SendMessageW(m_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (control.Widget().Hint().empty())
+        return;
+    std::wstring text = Widen(control.Widget().Hint());
+    tool.lpszText = text.data();
+    ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void FormWindow::ApplyHintSettings() {
+    if (!m_tooltip)
+        return;
+    const Application& app = m_form.GetApp();
+    ::SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(app.HintHidePause()));
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW lf = metrics.lfStatusFont;
+    HDC screen = ::GetDC(nullptr);
+    lf.lfHeight = -::MulDiv(app.HintFontSize(), ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    kb::win32::UniqueHgdiobj font(::CreateFontIndirectW(&lf));
+    ::SendMessageW(m_tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    m_hintFont = std::move(font);
+    ::SendMessageW(m_tooltip, TTM_ACTIVATE, m_form.ShowHint() ? TRUE : FALSE, 0);
+}
+
+void FormWindow::SyncBounds() {
+    RECT rc;
+    if (::GetWindowRect(Hwnd(), &rc))
+        m_form.SyncBounds({rc.left, rc.top, rc.right, rc.bottom});
+}
+
+void FormWindow::Changed(Property what) {
+    switch (what) {
+        case Property::Bounds: {
+            int width = m_form.Width();
+            int height = m_form.Height();
+            if (m_form.ClientSize().cx > 0) {
+                RECT rc{0, 0, m_form.ClientSize().cx, m_form.ClientSize().cy};
+                ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE)), FALSE,
+                                     static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE)));
+                width = rc.right - rc.left;
+                height = rc.bottom - rc.top;
+            }
+            ::SetWindowPos(Hwnd(), nullptr, m_form.Left(), m_form.Top(), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        case Property::Visible:
+            if (m_form.Visible()) {
+                ApplyHintSettings();
+                ::ShowWindow(Hwnd(), SW_SHOW);
+            } else {
+                ::ShowWindow(Hwnd(), SW_HIDE);
+            }
+            break;
+        case Property::Text:
+            ::SetWindowTextW(Hwnd(), Widen(m_form.Text()).c_str());
+            break;
+        case Property::Color:
+            Invalidate(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void FormWindow::Invalidate(bool now) {
+    ::RedrawWindow(Hwnd(), nullptr, nullptr,
+                   RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | (now ? RDW_UPDATENOW : 0));
+}
+
+LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam != 0) {
+                if (ControlWindow* control = Find(reinterpret_cast<HWND>(lParam))) {
+                    control->Command(HIWORD(wParam));
+                    return 0;
+                }
+            }
+            break;
+        case WM_DRAWITEM: {
+            const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (dis->CtlType == ODT_BUTTON) {
+                if (ControlWindow* control = Find(dis->hwndItem)) {
+                    control->DrawItem(*dis);
+                    return TRUE;
+                }
+            }
+            break;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORLISTBOX:
+            if (ControlWindow* control = FindOwning(reinterpret_cast<HWND>(lParam)))
+                return reinterpret_cast<LRESULT>(control->ControlColor(reinterpret_cast<HDC>(wParam)));
+            break;
+        case WM_ERASEBKGND: {
+            RECT rc;
+            ::GetClientRect(Hwnd(), &rc);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &rc, Brush(m_form.GetColor()));
+            return 1;
+        }
+        case WM_MOVING: {
+            auto* rc = reinterpret_cast<RECT*>(lParam);
+            Rect r{rc->left, rc->top, rc->right, rc->bottom};
+            m_form.HandleMoving(r);
+            *rc = {r.left, r.top, r.right, r.bottom};
+            return TRUE;
+        }
+        case WM_WINDOWPOSCHANGED:
+            SyncBounds();
+            break;
+        case WM_HOTKEY:
+            m_form.HandleHotKey(static_cast<std::uint32_t>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_CLOSE:
+            m_form.Close();
+            return 0;
+        case WM_KEYDOWN:
+            m_form.HandleKeyDown(static_cast<std::uint16_t>(wParam), ShiftNow());
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = ::GetFocus();
+                if (FindOwning(focus))
+                    m_lastFocus = focus;
+            } else if (!HIWORD(wParam)) {
+                if (m_lastFocus && ::IsWindow(m_lastFocus) && ::IsWindowEnabled(m_lastFocus))
+                    ::SetFocus(m_lastFocus);
+                else if (HWND first = ::GetNextDlgTabItem(Hwnd(), nullptr, FALSE))
+                    ::SetFocus(first);
+                return 0;
+            }
+            break;
+        default:
+            if (message == m_backend.TaskbarCreatedMessage()) {
+                m_form.HandleTaskbarCreated();
+                return 0;
+            }
+            if (message >= WM_USER && message <= 0x7FFF) {
+                m_form.HandleMessage(message, wParam, lParam);
+                return 0;
+            }
+            break;
+    }
+    return WindowBase::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace kb::ui::win32

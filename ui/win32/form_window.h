@@ -1,0 +1,96 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/win32/unique_handle.h"
+#include "ui/control.h"
+#include "ui/form.h"
+#include "ui/win32/window_base.h"
+
+namespace kb::ui::win32 {
+
+class FormWindow;
+class Win32Backend;
+
+// A system control (BUTTON, EDIT, ...) realising one widget; subclassed so
+// that its keys, mouse and focus reach the widget.
+class ControlWindow final : public ControlPeer {
+public:
+    ControlWindow(FormWindow& form, Control& control);
+    ~ControlWindow() override;
+
+    HWND Hwnd() const { return m_hwnd; }
+    Control& Widget() const { return m_control; }
+
+    void Changed(Property what) override;
+    void SetFocus() override { ::SetFocus(m_hwnd); }
+    bool Focused() override { return ::GetFocus() == m_hwnd; }
+    void Invalidate(bool now) override;
+
+    // WM_COMMAND and WM_DRAWITEM that the form received for this control.
+    void Command(WORD code);
+    void DrawItem(const DRAWITEMSTRUCT& dis);
+    // WM_CTLCOLOR*: sets the colours, returns the background brush.
+    HBRUSH ControlColor(HDC dc);
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void ApplyFont();
+    void ApplyPicture();
+    void ApplyItems();
+    Point FormOffset() const;
+
+    FormWindow& m_form;
+    Control& m_control;
+    HWND m_hwnd = nullptr;
+    kb::win32::UniqueHgdiobj m_font;
+    kb::win32::UniqueHgdiobj m_picture;
+    kb::win32::UniqueHicon m_icon;
+    // Set while we write the control, so its change notification is ours.
+    bool m_writing = false;
+};
+
+// The window of a form, with its controls and their tooltips.
+class FormWindow final : public WindowBase, public ControlPeer {
+public:
+    FormWindow(Win32Backend& backend, Form& form);
+    ~FormWindow() override;
+
+    Form& Widget() const { return m_form; }
+    Win32Backend& Backend() const { return m_backend; }
+    ControlWindow* Find(HWND hwnd) const;
+    // The widget control that hwnd belongs to (a combo's inner edit included).
+    ControlWindow* FindOwning(HWND hwnd) const;
+    HBRUSH Brush(Color color);
+    void FocusChanged();
+    void UpdateHint(ControlWindow& control);
+    void ApplyHintSettings();
+
+    void Changed(Property what) override;
+    void SetFocus() override { ::SetFocus(Hwnd()); }
+    bool Focused() override { return ::GetFocus() == Hwnd(); }
+    void Invalidate(bool now) override;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateTooltips();
+    void SyncBounds();
+
+    Win32Backend& m_backend;
+    Form& m_form;
+    std::vector<std::unique_ptr<ControlWindow>> m_controls;
+    std::map<Color, kb::win32::UniqueHgdiobj> m_brushes;
+    kb::win32::UniqueHgdiobj m_hintFont;
+    HWND m_tooltip = nullptr;
+    HWND m_lastFocus = nullptr;
+};
+
+}  // namespace kb::ui::win32

@@ -1,0 +1,376 @@
+#include "ui/win32/win32_backend.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <commdlg.h>
+#include <cstdlib>
+#include <cwchar>
+#include <vector>
+
+#include "platform/win32/text.h"
+#include "platform/win32/unique_handle.h"
+#include "ui/controls.h"
+#include "ui/menu.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/gdi_canvas.h"
+
+namespace kb::ui::win32 {
+
+using kb::win32::NarrowBuffer;
+using kb::win32::Widen;
+
+namespace {
+
+constexpr wchar_t kTimerClass[] = L"KitebarTimers";
+
+ShiftState ShiftNow() {
+    return {.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0,
+            .ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0,
+            .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
+HICON ProgramIcon(HINSTANCE instance, int size) {
+    return static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+}
+
+}  // namespace
+
+// The program's timers, on one message-only window.
+class Win32Backend::TimerWindow final : public WindowBase {
+public:
+    TimerWindow(HINSTANCE instance, PendingException& pending) : WindowBase(pending) {
+        RegisterClassOnce(instance, kTimerClass, nullptr);
+        Create(instance, kTimerClass, 0, 0, L"", 0, 0, 0, 0, HWND_MESSAGE);
+    }
+    void Start(Timer& timer) {
+        const UINT_PTR id = m_nextId++;
+        m_timers[id] = &timer;
+        ::SetTimer(Hwnd(), id, timer.Interval(), nullptr);
+    }
+    void Stop(Timer& timer) {
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->second == &timer) {
+                ::KillTimer(Hwnd(), it->first);
+                m_timers.erase(it);
+                return;
+            }
+        }
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER) {
+            auto it = m_timers.find(wParam);
+            if (it != m_timers.end())
+                it->second->Fire();
+            return 0;
+        }
+        return WindowBase::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    std::map<UINT_PTR, Timer*> m_timers;
+    UINT_PTR m_nextId = 1;
+};
+
+Win32Backend::Win32Backend(HINSTANCE instance)
+    : m_instance(instance), m_taskbarCreated(::RegisterWindowMessageW(L"TaskbarCreated")) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    m_timerWindow = std::make_unique<TimerWindow>(instance, m_pending);
+}
+
+Win32Backend::~Win32Backend() = default;
+
+HWND Win32Backend::WindowOf(const Form& form) const {
+    auto it = m_forms.find(&form);
+    return it == m_forms.end() ? nullptr : it->second->Hwnd();
+}
+
+FormWindow* Win32Backend::FindForm(HWND hwnd) const {
+    for (const auto& [form, window] : m_forms)
+        if (window->Hwnd() == hwnd)
+            return window.get();
+    return nullptr;
+}
+
+bool Win32Backend::PreTranslate(MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    for (const auto& [form, window] : m_forms) {
+        ControlWindow* control = window->FindOwning(msg.hwnd);
+        if (!control)
+            continue;
+        Control& widget = control->Widget();
+        const ShiftState shift = ShiftNow();
+        const auto key = static_cast<std::uint16_t>(msg.wParam);
+        // The framework's rule: a popup menu's shortcuts act while the focus
+        // is on a control that carries the menu, and only then.
+        if (PopupMenu* menu = widget.GetPopupMenu())
+            if (menu->IsShortCut(MakeShortCut(key, shift)))
+                return true;
+        if (widget.Kind() == ControlKind::ComboBox && ::SendMessageW(control->Hwnd(), CB_GETDROPPEDSTATE, 0, 0))
+            return false;
+        if (key == VK_TAB && !shift.ctrl && !shift.alt) {
+            if (HWND next = ::GetNextDlgTabItem(window->Hwnd(), control->Hwnd(), shift.shift ? TRUE : FALSE))
+                ::SetFocus(next);
+            return true;
+        }
+        if (key == VK_RETURN && !shift.alt && widget.Kind() != ControlKind::Memo) {
+            Button* button = window->Widget().ActiveButton(&widget);
+            if (button && button->Enabled() && button->Visible()) {
+                button->Click();
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+void Win32Backend::RealiseForm(Form& form) {
+    m_forms[&form] = std::make_unique<FormWindow>(*this, form);
+}
+
+void Win32Backend::DestroyForm(Form& form) {
+    m_forms.erase(&form);
+}
+
+bool Win32Backend::PumpOne(MSG& msg) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1)
+        return false;
+    if (!PreTranslate(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    m_pending.RethrowIfAny();
+    return true;
+}
+
+void Win32Backend::RunMessageLoop() {
+    MSG msg{};
+    while (PumpOne(msg)) {
+    }
+}
+
+void Win32Backend::ShowModal(Form& form) {
+    std::vector<HWND> disabled;
+    const HWND self = WindowOf(form);
+    for (const auto& [other, window] : m_forms) {
+        if (window->Hwnd() != self && ::IsWindowEnabled(window->Hwnd())) {
+            ::EnableWindow(window->Hwnd(), FALSE);
+            disabled.push_back(window->Hwnd());
+        }
+    }
+    MSG msg{};
+    while (form.Visible()) {
+        if (!PumpOne(msg)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+    }
+    for (HWND hwnd : disabled)
+        ::EnableWindow(hwnd, TRUE);
+}
+
+void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
+    const HWND owner = WindowOf(menu.Owner());
+    std::vector<kb::win32::UniqueHgdiobj> bitmaps;
+    kb::win32::UniqueHmenu handle(::CreatePopupMenu());
+    std::vector<MenuItem*> ids;
+    for (std::size_t i = 0; i < menu.Count(); ++i) {
+        MenuItem& item = menu.Item(i);
+        if (!item.Visible())
+            continue;
+        if (item.IsSeparator()) {
+            ::AppendMenuW(handle.get(), MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        ids.push_back(&item);
+        const UINT id = static_cast<UINT>(ids.size());
+        std::string text = item.Caption();
+        if (item.GetShortCut() != 0)
+            text += "\t" + ShortCutText(item.GetShortCut());
+        UINT flags = MF_STRING;
+        if (item.Checked())
+            flags |= MF_CHECKED;
+        if (!item.Enabled())
+            flags |= MF_GRAYED;
+        ::AppendMenuW(handle.get(), flags, id, Widen(text).c_str());
+        if (item.Default())
+            ::SetMenuDefaultItem(handle.get(), id, FALSE);
+        if (!item.Picture().empty()) {
+            kb::win32::UniqueHgdiobj bitmap(
+                ::LoadImageW(m_instance, Widen(item.Picture()).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_BITMAP;
+            info.hbmpItem = static_cast<HBITMAP>(bitmap.get());
+            ::SetMenuItemInfoW(handle.get(), id, FALSE, &info);
+            bitmaps.push_back(std::move(bitmap));
+        }
+    }
+    const UINT chosen = static_cast<UINT>(
+        ::TrackPopupMenuEx(handle.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
+                           screen.y, owner, nullptr));
+    // Lets a menu opened from the tray close when the user clicks elsewhere.
+    ::PostMessageW(owner, WM_NULL, 0, 0);
+    m_pending.RethrowIfAny();
+    if (chosen > 0 && chosen <= ids.size()) {
+        MenuItem* item = ids[chosen - 1];
+        if (menu.IndexOf(*item) >= 0)  // still there after the menu's own loop
+            item->Click();
+    }
+}
+
+void Win32Backend::ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) {
+    const HWND hwnd = owner ? WindowOf(*owner) : nullptr;
+    ::MessageBoxW(hwnd, Widen(text).c_str(), Widen(caption).c_str(), MB_OK);
+}
+
+void Win32Backend::StartTimer(Timer& timer) {
+    m_timerWindow->Start(timer);
+}
+
+void Win32Backend::StopTimer(Timer& timer) {
+    if (m_timerWindow)
+        m_timerWindow->Stop(timer);
+}
+
+Rect Win32Backend::WorkArea() {
+    RECT rc{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0);
+    return {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+Point Win32Backend::CursorPos() {
+    POINT p{};
+    ::GetCursorPos(&p);
+    return {p.x, p.y};
+}
+
+void Win32Backend::SysCommand(Form& form, std::uint32_t command) {
+    ::SendMessageW(WindowOf(form), WM_SYSCOMMAND, command, 0);
+}
+
+void Win32Backend::SetForegroundWindow(Form& form) {
+    ::SetForegroundWindow(WindowOf(form));
+}
+
+std::uint16_t Win32Backend::AddGlobalAtom(const std::string& name) {
+    return ::GlobalAddAtomW(Widen(name).c_str());
+}
+
+bool Win32Backend::RegisterHotKey(Form& form, int id, std::uint32_t modifiers, std::uint32_t key) {
+    return ::RegisterHotKey(WindowOf(form), id, modifiers, key) != FALSE;
+}
+
+void Win32Backend::UnregisterHotKey(Form& form, int id) {
+    ::UnregisterHotKey(WindowOf(form), id);
+}
+
+bool Win32Backend::AddTrayIcon(const TrayIconData& icon) {
+    NOTIFYICONDATAW data{};
+    // The first-version record: message, icon and tip, nothing newer.
+    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    data.hWnd = icon.form ? WindowOf(*icon.form) : nullptr;
+    data.uID = icon.id;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = icon.callbackMessage;
+    data.hIcon = ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXSMICON));
+    const std::wstring tip = Widen(icon.tip);
+    std::wcsncpy(data.szTip, tip.c_str(), 63);
+    return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+void Win32Backend::RemoveTrayIcon(const TrayIconData& icon) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    data.hWnd = icon.form ? WindowOf(*icon.form) : nullptr;
+    data.uID = icon.id;
+    ::Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+void Win32Backend::ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) {
+    ::ShellAboutW(WindowOf(owner), Widen(appText).c_str(), Widen(otherText).c_str(),
+                  ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXICON)));
+}
+
+bool Win32Backend::ExecuteColorDialog(Color& color) {
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = ::GetActiveWindow();
+    cc.rgbResult = ToColorRef(color);
+    cc.lpCustColors = m_customColors;
+    cc.Flags = CC_FULLOPEN | CC_SOLIDCOLOR | CC_ANYCOLOR | CC_RGBINIT;
+    if (!::ChooseColorW(&cc))
+        return false;
+    color = cc.rgbResult;
+    return true;
+}
+
+bool Win32Backend::ExecuteFontDialog(Font& font) {
+    LOGFONTW lf = ToLogFont(font);
+    CHOOSEFONTW cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = ::GetActiveWindow();
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    cf.rgbColors = ToColorRef(font.color);
+    if (!::ChooseFontW(&cf))
+        return false;
+    font.face = NarrowBuffer(lf.lfFaceName, LF_FACESIZE);
+    font.height = std::abs(lf.lfHeight);
+    font.bold = lf.lfWeight >= FW_BOLD;
+    font.charset = lf.lfCharSet;
+    font.color = cf.rgbColors;
+    return true;
+}
+
+bool Win32Backend::ExecuteOpenDialog(OpenFileOptions& options) {
+    // "description|pattern|description|pattern": pairs become NUL-separated
+    // fields; an unpaired last field is dropped.
+    std::wstring filter;
+    {
+        std::vector<std::wstring> fields;
+        std::size_t start = 0;
+        const std::wstring all = Widen(options.filter);
+        while (start <= all.size() && !all.empty()) {
+            const std::size_t bar = all.find(L'|', start);
+            fields.push_back(all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
+            if (bar == std::wstring::npos)
+                break;
+            start = bar + 1;
+        }
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+            filter += fields[i];
+            filter += L'\0';
+            filter += fields[i + 1];
+            filter += L'\0';
+        }
+        filter += L'\0';
+    }
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring initial = Widen(options.fileName);
+    std::wcsncpy(file.data(), initial.c_str(), file.size() - 1);
+    const std::wstring title = Widen(options.title);
+    const std::wstring dir = Widen(options.initialDir);
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = ::GetActiveWindow();
+    ofn.lpstrFilter = filter.size() > 1 ? filter.c_str() : nullptr;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (options.fileMustExist ? OFN_FILEMUSTEXIST : 0) |
+                (options.hideReadOnly ? OFN_HIDEREADONLY : 0) | (options.resizable ? OFN_ENABLESIZING : 0);
+    if (!::GetOpenFileNameW(&ofn))
+        return false;
+    options.fileName = NarrowBuffer(file.data(), file.size());
+    return true;
+}
+
+}  // namespace kb::ui::win32
