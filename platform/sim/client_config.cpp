@@ -83,15 +83,20 @@ ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
         } else if (key == "clear-quotes") {
             c.quotes.clear();
         } else if (key == "holding") {
-            const auto balance = fields.size() == 5 ? ReadCount(fields[2]) : std::nullopt;
-            const auto available = fields.size() == 5 ? ReadCount(fields[3]) : std::nullopt;
-            const auto cost = fields.size() == 5 ? ParsePrice(fields[4]) : std::nullopt;
-            if (!balance || !available || !cost || *available > *balance) {
-                error("expected CODE NAME BALANCE AVAILABLE COST (available not above balance)");
+            const char* holdingForm = "expected CODE NAME BALANCE AVAILABLE COST (available not above balance)";
+            if (fields.size() != 5) {
+                error(holdingForm);
+                continue;
+            }
+            const auto balance = ReadCount(fields[2]);
+            const auto available = ReadCount(fields[3]);
+            const auto cost = ParsePrice(fields[4]);
+            if (!balance || !available || !cost || available.value() > balance.value()) {
+                error(holdingForm);
                 continue;
             }
             std::erase_if(c.holdings, [&](const Holding& h) { return h.code == fields[0]; });
-            c.holdings.push_back({fields[0], fields[1], *balance, *available, *cost});
+            c.holdings.push_back({fields[0], fields[1], balance.value(), available.value(), cost.value()});
         } else if (key == "quote") {
             bool ok = fields.size() == 13;
             for (std::size_t i = 2; ok && i < 13; ++i)

@@ -117,6 +117,9 @@ ClientConfig ClientConfig::Example() {
                                {"12.34", "12.33", "12.32", "12.31", "12.30"}, "12.34");
     c.quotes["000002"] =
         quote("万科A", {"8.02", "8.03", "8.04", "8.05", "8.06"}, {"8.01", "8.00", "7.99", "7.98", "7.97"}, "8.01");
+    // The last trade between bid and ask: a limit order at the last price waits.
+    c.quotes["600036"] = quote("招商银行", {"35.10", "35.11", "35.12", "35.13", "35.14"},
+                               {"35.05", "35.04", "35.03", "35.02", "35.01"}, "35.08");
     // At its upper limit: nobody sells.
     c.quotes["300750"] =
         quote("宁德时代", {"-", "-", "-", "-", "-"}, {"220.00", "219.99", "219.98", "219.97", "219.96"}, "220.00");
@@ -150,8 +153,12 @@ void TradingClient::Stop() {
     m_login = {};
     if (m_main != 0)
         m_host.DestroyWindow(m_main);
-    m_main = m_pane = m_pageWindow = 0;
+    if (m_holder != 0)
+        m_host.DestroyWindow(m_holder);
+    m_main = m_pane = m_pageWindow = m_holder = 0;
     m_page = {};
+    m_prebuilt = {};
+    m_prebuiltNames.clear();
     m_pageName.clear();
     m_names.clear();
     m_pageNames.clear();
@@ -234,25 +241,27 @@ void TradingClient::OpenLogin() {
 }
 
 void TradingClient::OpenMain() {
-    m_main = Create(0, "Afx:00400000:b:00010003:00000006:00000000", 0, m_config.title, {40, 40, 1040, 720});
+    m_main = Create(0, "Afx:00400000:b:00010003:00000006:00000000", 0, m_config.title, {0, 40, 900, 600});
     m_names[m_main] = "MainWindow";
     // Toolbar and function tree: the bulk of a real client's controls.
-    const Hwnd toolbar = Create(m_main, "AfxControlBar42s", 59419, "", {0, 0, 1040, 28});
+    const Hwnd toolbar = Create(m_main, "AfxControlBar42s", 59419, "", {0, 0, 900, 28});
     static const std::array<std::string_view, 9> tools = {
         "买入[F1]", "卖出[F2]", "撤单[F3]", "查询[F4]", "双向委托[F6]", "刷新[F5]", "修改密码", "锁屏", "退出"};
     for (std::size_t i = 0; i < tools.size(); ++i)
         Create(toolbar, "Button", 32771 + static_cast<std::int32_t>(i), tools[i],
-               {4 + static_cast<int>(i) * 84, 2, 80, 24});
-    const Hwnd tree = Create(m_main, "AfxWnd42s", 59650, "", {0, 30, 170, 650});
+               {4 + static_cast<int>(i) * 88, 2, 84, 24});
+    const Hwnd tree = Create(m_main, "AfxWnd42s", 59650, "", {0, 30, 120, 520});
     static const std::array<std::string_view, 12> items = {"买入",     "卖出",     "撤单",     "双向委托",
                                                            "查询",     "资金股份", "当日委托", "当日成交",
                                                            "历史成交", "资金明细", "新股申购", "银证转账"};
     for (std::size_t i = 0; i < items.size(); ++i)
-        Create(tree, "Static", id::kStatic, items[i], {8, 8 + static_cast<int>(i) * 24, 150, 20});
+        Create(tree, "Static", id::kStatic, items[i], {8, 8 + static_cast<int>(i) * 24, 104, 20});
     const Hwnd hidden = Create(m_main, "AfxWnd42s", 0, "", {0, 0, 0, 0, false});
     Noise(hidden, 140, 4000, 0, 0, false);
-    Create(m_main, "msctls_statusbar32", 59393, "就绪", {0, 684, 1040, 20});
-    m_pane = Create(m_main, "AfxMDIFrame42s", id::kPane, "", {172, 30, 860, 650});
+    Create(m_main, "msctls_statusbar32", 59393, "就绪", {0, 552, 900, 20});
+    m_pane = Create(m_main, "AfxMDIFrame42s", id::kPane, "", {122, 30, 770, 520});
+    if (m_layout != nullptr && m_layout->PrefersPrebuiltPages())
+        m_holder = Create(0, "#32770", 0, "", {0, 0, 770, 520, false});
     Log("main window opened: " + m_config.title);
     ShowPage(m_config.startPage);
 }
@@ -294,28 +303,49 @@ void TradingClient::ShowPage(const std::string& page) {
     DestroyPage();
     m_pageName = page;
     if (page == "order") {
-        BuildOrderPage(m_pane);
+        if (m_prebuilt.page != 0) {
+            m_layout->Adopt(m_prebuilt.page, m_pane);
+            m_page = std::exchange(m_prebuilt, {});
+            m_pageNames = std::exchange(m_prebuiltNames, {});
+        } else {
+            BuildOrderPage(m_pane);
+        }
         m_pageWindow = m_page.page;
+        m_side = Side::Buy;
     } else {
         BuildOtherPage(m_pane, page);
+        // Now rather than on a timer: a timer comes after queued keys, and
+        // the F6 that follows must find the page ready.
+        PrebuildOrderPage();
     }
     Log("page " + page + " shown");
+}
+
+void TradingClient::PrebuildOrderPage() {
+    if (m_holder == 0 || m_prebuilt.page != 0)
+        return;
+    // Built as the live page is, then set aside: the live page stays as it is.
+    std::swap(m_page, m_prebuilt);
+    std::swap(m_pageNames, m_prebuiltNames);
+    BuildOrderPage(m_holder);
+    std::swap(m_page, m_prebuilt);
+    std::swap(m_pageNames, m_prebuiltNames);
 }
 
 void TradingClient::BuildOtherPage(Hwnd parent, const std::string& page) {
     static const std::map<std::string, std::string> titles = {
         {"buy", "买入股票"}, {"sell", "卖出股票"}, {"cancel", "撤单"}, {"query", "资金股份查询"}};
     const auto title = titles.find(page);
-    m_pageWindow = Create(parent, "#32770", 0, "", {0, 0, 860, 650});
+    m_pageWindow = Create(parent, "#32770", 0, "", {0, 0, 770, 520});
     Create(m_pageWindow, "Static", id::kStatic, title == titles.end() ? page : title->second, {10, 8, 300, 20});
     Noise(m_pageWindow, 60, 6000, 10, 40, true);
 }
 
 void TradingClient::BuildSide(Hwnd parent, SideControls& side, bool buy, int x) {
-    WindowHints panelHints{x, 36, 250, 250};
+    WindowHints panelHints{x, 36, 240, 250};
     panelHints.group = true;
     const Hwnd panel = Create(parent, "#32770", 0, buy ? "买入" : "卖出", panelHints);
-    const Hwnd inner = Create(panel, "#32770", 0, "", {4, 18, 242, 228});
+    const Hwnd inner = Create(panel, "#32770", 0, "", {4, 18, 232, 228});
     int y = 6;
     auto row = [&](std::string_view caption) {
         Create(inner, "Static", id::kStatic, caption, {6, y + 3, 70, 20});
@@ -323,16 +353,16 @@ void TradingClient::BuildSide(Hwnd parent, SideControls& side, bool buy, int x) 
         y += 30;
         return top;
     };
-    side.code = Create(inner, "Edit", buy ? id::kBuyCode : id::kSellCode, "", {80, row("证券代码"), 150, 22});
-    WindowHints combo{80, row("报价方式"), 150, 200};
+    side.code = Create(inner, "Edit", buy ? id::kBuyCode : id::kSellCode, "", {80, row("证券代码"), 140, 22});
+    WindowHints combo{80, row("报价方式"), 140, 200};
     combo.dropDownList = true;
     side.type = Create(inner, "ComboBox", buy ? id::kBuyType : id::kSellType, "", combo);
     side.price = Create(inner, "Edit", buy ? id::kBuyPrice : id::kSellPrice, "",
-                        {80, row(buy ? "买入价格" : "卖出价格"), 150, 22});
+                        {80, row(buy ? "买入价格" : "卖出价格"), 140, 22});
     side.max = Create(inner, "Static", buy ? id::kBuyMax : id::kSellMax, "",
-                      {80, row(buy ? "可买(股)" : "可卖(股)") + 3, 150, 20});
+                      {80, row(buy ? "可买(股)" : "可卖(股)") + 3, 140, 20});
     side.quantity = Create(inner, "Edit", buy ? id::kBuyQuantity : id::kSellQuantity, "",
-                           {80, row(buy ? "买入数量" : "卖出数量"), 150, 22});
+                           {80, row(buy ? "买入数量" : "卖出数量"), 140, 22});
     side.button = Create(inner, "Button", buy ? id::kBuyButton : id::kSellButton, buy ? "买入[B]" : "卖出[S]",
                          {80, y + 4, 100, 28});
     m_host.SetComboItems(side.type, {"限价委托"});
@@ -348,7 +378,7 @@ void TradingClient::BuildSide(Hwnd parent, SideControls& side, bool buy, int x) 
 
 void TradingClient::BuildOrderPage(Hwnd parent) {
     OrderPageWindows& p = m_page;
-    p.page = Create(parent, "#32770", 0, "", {0, 0, 860, 650});
+    p.page = Create(parent, "#32770", 0, "", {0, 0, 770, 520});
     m_pageNames[p.page] = "OrderPage";
     // Hidden dialogs of other functions come first in a real client's tree;
     // some of their controls share IDs with the ones the bar uses, under
@@ -369,13 +399,13 @@ void TradingClient::BuildOrderPage(Hwnd parent) {
     Noise(stash, 150, 2100, 0, 0, false);
 
     Create(p.page, "Static", id::kStatic, "买入股票[F1]", {10, 10, 120, 20});
-    Create(p.page, "Static", id::kStatic, "卖出股票[F2]", {520, 10, 120, 20});
+    Create(p.page, "Static", id::kStatic, "卖出股票[F2]", {462, 10, 120, 20});
     BuildSide(p.page, p.buy, true, 10);
 
-    WindowHints quoteHints{270, 36, 240, 300};
+    WindowHints quoteHints{256, 36, 200, 290};
     quoteHints.group = true;
     const Hwnd quotes = Create(p.page, "#32770", 0, "五档行情", quoteHints);
-    p.quoteName = Create(quotes, "Static", id::kStatic, "", {10, 20, 220, 20});
+    p.quoteName = Create(quotes, "Static", id::kStatic, "", {10, 20, 180, 20});
     int y = 44;
     static const std::array<std::string_view, 5> askCaptions = {"卖一", "卖二", "卖三", "卖四", "卖五"};
     static const std::array<std::string_view, 5> bidCaptions = {"买一", "买二", "买三", "买四", "买五"};
@@ -393,9 +423,9 @@ void TradingClient::BuildOrderPage(Hwnd parent) {
             Create(quotes, "Static", id::kBid[static_cast<std::size_t>(i)], "", {70, y, 100, 20});
     }
 
-    BuildSide(p.page, p.sell, false, 520);
+    BuildSide(p.page, p.sell, false, 462);
 
-    WindowHints barHints{10, 344, 840, 34};
+    WindowHints barHints{10, 330, 750, 34};
     const Hwnd bar = Create(p.page, "#32770", 0, "", barHints);
     p.cancelAll = Create(bar, "Button", id::kCancelAll, "全撤(Z /)", {0, 2, 90, 28});
     p.cancelBuys = Create(bar, "Button", id::kCancelBuys, "撤买(X)", {96, 2, 90, 28});
@@ -403,11 +433,11 @@ void TradingClient::BuildOrderPage(Hwnd parent) {
     p.cancelLast = Create(bar, "Button", id::kCancelLast, "撤最后一笔", {288, 2, 90, 28});
     Create(bar, "Button", 2054, "刷新", {384, 2, 90, 28});
 
-    const Hwnd tabs = Create(p.page, "#32770", 0, "", {10, 382, 840, 262});
+    const Hwnd tabs = Create(p.page, "#32770", 0, "", {10, 366, 750, 150});
     static const std::array<std::string_view, 4> tabNames = {"持仓", "当日委托", "当日成交", "可撤"};
     for (std::size_t i = 0; i < tabNames.size(); ++i)
         Create(tabs, "Static", id::kStatic, tabNames[i], {static_cast<int>(i) * 80, 0, 76, 20});
-    p.grid = Create(tabs, "CVirtualGridCtrl", id::kGrid, "", {0, 22, 840, 240});
+    p.grid = Create(tabs, "CVirtualGridCtrl", id::kGrid, "", {0, 22, 750, 128});
     Noise(p.page, 80, 3100, 0, 0, false);
 
     m_pageNames[p.cancelAll] = "CancelAllButton";
@@ -421,7 +451,6 @@ void TradingClient::BuildOrderPage(Hwnd parent) {
         m_pageNames[p.bid[i]] = "BidPrice" + std::string(nth[i]) + "Label";
     }
     m_pageNames[p.last] = "LastPriceLabel";
-    m_side = Side::Buy;
 }
 
 Hwnd TradingClient::ControlWindow(std::string_view name) const {

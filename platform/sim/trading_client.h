@@ -85,6 +85,12 @@ public:
     virtual ~WindowLayout() = default;
     // Called right before the host is asked to create the window it describes.
     virtual void NextWindow(const WindowHints& hints) = 0;
+    // Hosts whose windows are slow to create (hundreds of controls take a
+    // quarter of a second under Wine, longer than the bar waits after F6)
+    // have the order page built ahead of time under a hidden holder, and
+    // moved into the main window when F6 shows it.
+    virtual bool PrefersPrebuiltPages() const { return false; }
+    virtual void Adopt(Hwnd window, Hwnd newParent) = 0;
 };
 
 enum class Side { Buy, Sell };
@@ -194,6 +200,7 @@ private:
     void BuildOrderPage(Hwnd parent);
     void BuildSide(Hwnd parent, SideControls& side, bool buy, int x);
     void BuildOtherPage(Hwnd parent, const std::string& page);
+    void PrebuildOrderPage();
 
     void RefillSide(Side side);
     void RefreshMaxLabels();
@@ -226,6 +233,9 @@ private:
     std::string m_pageName;
     std::uint64_t m_pageRequest = 0;  // a later page key overrides a pending switch
     OrderPageWindows m_page;
+    Hwnd m_holder = 0;  // hidden top-level window of the prebuilt page
+    OrderPageWindows m_prebuilt;
+    std::map<Hwnd, std::string> m_prebuiltNames;
     LoginWindows m_login;
     Side m_side = Side::Buy;
     std::map<Hwnd, std::string> m_names;      // main and login windows

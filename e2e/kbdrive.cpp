@@ -1,0 +1,517 @@
+// kbdrive.exe: the end-to-end harness's hands inside the Wine session. It
+// reads one command per line on stdin and answers one line on stdout ("ok
+// ..." or "fail ..."), so a shell script can drive Kitebar as a trader would:
+// real keystrokes and clicks through SendInput (hotkeys go through the
+// system's RegisterHotKey path), window lookups, and commands to tradesim's
+// control window.
+//
+//   tick                                   current GetTickCount
+//   wait-window FRAGMENT MS                a visible top-level window whose title holds FRAGMENT
+//   wait-class CLASS MS                    a visible top-level window of that class
+//   wait-gone FRAGMENT MS                  no such window any more
+//   windows                                every visible top-level window: class, title, rect
+//   info CLASS|FRAGMENT                    style, extended style, rect of the first match
+//   children CLASS|FRAGMENT                its descendants: class, id, text, rect, visible
+//   foreground CLASS|FRAGMENT              bring it to the front
+//   click-child TOP CHILDCLASS TEXT        left click in the middle of that control
+//   rclick-child TOP CHILDCLASS TEXT       right click there
+//   focus-child TOP CHILDCLASS ORDINAL     click into the ORDINAL-th control of that class
+//   set-text TOP CHILDCLASS ORDINAL TEXT   select all in that control and type TEXT
+//   text TOP CHILDCLASS ORDINAL            that control's text
+//   key KEYS                               e.g. ctrl+F11, F6, enter, escape, down, alt+f4
+//   type TEXT                              types TEXT as Unicode key presses
+//   menu ITEM                              picks ITEM from the open popup menu (arrow keys + enter)
+//   menu-items                             the open popup menu's items
+//   tradesim COMMAND                       WM_COPYDATA to tradesim's control window
+//   tray                                   tray icon windows the shell shows
+//   start NAME EXE ARG...                  starts a program (Unix paths become Z:\ paths)
+//   stop NAME                              ends it
+//   exited NAME MS                         waits until it has ended; prints its exit code
+//   reg-delete HKLM|HKCU SUBKEY            deletes the key and everything under it
+//   driver-... (see kbdrive_driver.cpp)    Kitebar's own driver against the client
+//   quit
+// TOP is a window class or a title fragment; texts may be quoted "like this".
+#include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/number.h"
+#include "core/text.h"
+#include "e2e/kbdrive_driver.h"
+#include "platform/win32/text.h"
+#include "platform/win32/unique_handle.h"
+
+namespace {
+
+using kb::win32::Narrow;
+using kb::win32::Widen;
+
+std::string TitleOf(HWND window) {
+    wchar_t buffer[1024];
+    const int got = ::GetWindowTextW(window, buffer, 1024);
+    return kb::win32::NarrowBuffer(buffer, static_cast<std::size_t>(got < 0 ? 0 : got));
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t buffer[256];
+    const int got = ::GetClassNameW(window, buffer, 256);
+    return kb::win32::NarrowBuffer(buffer, static_cast<std::size_t>(got < 0 ? 0 : got));
+}
+
+std::string RectText(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+std::vector<HWND> TopWindows() {
+    std::vector<HWND> out;
+    ::EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> out;
+    ::EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+// A visible top-level window whose class equals what or whose title holds it.
+HWND FindTop(const std::string& what) {
+    for (HWND w : TopWindows()) {
+        if (!::IsWindowVisible(w))
+            continue;
+        if (ClassOf(w) == what || TitleOf(w).find(what) != std::string::npos)
+            return w;
+    }
+    return nullptr;
+}
+
+HWND FindChild(HWND top, const std::string& className, const std::string& text, int ordinal) {
+    int count = 0;
+    for (HWND w : Descendants(top)) {
+        if (ClassOf(w) != className || !::IsWindowVisible(w))
+            continue;
+        if (!text.empty() && TitleOf(w) != text)
+            continue;
+        if (++count == ordinal)
+            return w;
+    }
+    return nullptr;
+}
+
+void SendKeys(const std::vector<INPUT>& inputs) {
+    ::SendInput(static_cast<UINT>(inputs.size()), const_cast<INPUT*>(inputs.data()), sizeof(INPUT));
+}
+
+INPUT Key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+std::optional<WORD> KeyCode(std::string name) {
+    name = kb::UpperAscii(name);
+    static const std::map<std::string, WORD> named = {
+        {"ENTER", VK_RETURN},  {"ESCAPE", VK_ESCAPE},  {"TAB", VK_TAB},      {"DOWN", VK_DOWN}, {"UP", VK_UP},
+        {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},    {"SPACE", VK_SPACE},  {"HOME", VK_HOME}, {"END", VK_END},
+        {"DELETE", VK_DELETE}, {"BACKSPACE", VK_BACK}, {"CTRL", VK_CONTROL}, {"ALT", VK_MENU},  {"SHIFT", VK_SHIFT},
+    };
+    if (auto it = named.find(name); it != named.end())
+        return it->second;
+    if (name.size() >= 2 && name[0] == 'F') {
+        const auto n = kb::ReadInteger(name.substr(1));
+        if (n && *n >= 1 && *n <= 24)
+            return static_cast<WORD>(VK_F1 + *n - 1);
+    }
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return static_cast<WORD>(name[0]);
+    return std::nullopt;
+}
+
+bool PressKeys(const std::string& combo) {
+    std::vector<WORD> keys;
+    for (const std::string& part : kb::SplitQuoted(combo, "+")) {
+        const auto code = KeyCode(part);
+        if (!code)
+            return false;
+        keys.push_back(*code);
+    }
+    std::vector<INPUT> inputs;
+    for (WORD k : keys)
+        inputs.push_back(Key(k, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        inputs.push_back(Key(*it, true));
+    SendKeys(inputs);
+    return true;
+}
+
+void TypeText(const std::string& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : Widen(text)) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wScan = c;
+        in.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(in);
+        in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    SendKeys(inputs);
+}
+
+void ClickAt(HWND window, bool right) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in[3]{};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dx = x * 65535 / sw;
+    in[0].mi.dy = y * 65535 / sh;
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1] = in[0];
+    in[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
+    in[2] = in[0];
+    in[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(3, in, sizeof(INPUT));
+}
+
+// Lets the system deliver what SendInput queued before the next command.
+void Pause(DWORD ms) {
+    ::Sleep(ms);
+}
+
+template <typename Test>
+bool WaitUntil(DWORD timeoutMs, Test test) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (test())
+            return true;
+        if (::GetTickCount() - start >= timeoutMs)
+            return false;
+        ::Sleep(10);
+    }
+}
+
+HMENU OpenMenu(HWND* owner) {
+    for (HWND w : TopWindows()) {
+        if (ClassOf(w) == "#32768" && ::IsWindowVisible(w)) {
+            if (owner != nullptr)
+                *owner = w;
+            return reinterpret_cast<HMENU>(::SendMessageW(w, MN_GETHMENU, 0, 0));
+        }
+    }
+    return nullptr;
+}
+
+std::string MenuText(HMENU menu, int i) {
+    wchar_t buffer[256];
+    const int got = ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 256, MF_BYPOSITION);
+    return kb::win32::NarrowBuffer(buffer, static_cast<std::size_t>(got < 0 ? 0 : got));
+}
+
+std::string WindowsPath(const std::string& arg) {
+    if (arg.empty() || arg.front() != '/')
+        return arg;
+    std::string out = "Z:" + arg;
+    for (char& c : out) {
+        if (c == '/')
+            c = '\\';
+    }
+    return out;
+}
+
+std::wstring QuoteArgument(const std::string& arg) {
+    const std::wstring wide = Widen(arg);
+    if (!wide.empty() && wide.find_first_of(L" \t\"") == std::wstring::npos)
+        return wide;
+    std::wstring out = L"\"";
+    for (wchar_t c : wide) {
+        if (c == L'"')
+            out += L'\\';
+        out += c;
+    }
+    return out + L"\"";
+}
+
+struct Process {
+    kb::win32::UniqueHandleObject process;
+    kb::win32::UniqueHandleObject thread;
+};
+std::map<std::string, Process> g_processes;
+
+std::string Run(const std::vector<std::string>& a, bool& quit) {
+    auto need = [&](std::size_t n) {
+        if (a.size() < n + 1)
+            throw std::invalid_argument(a[0] + " needs " + std::to_string(n) + " arguments");
+    };
+    auto number = [](const std::string& s) {
+        const auto n = kb::ReadInteger(s);
+        if (!n)
+            throw std::invalid_argument("not a number: " + s);
+        return *n;
+    };
+    auto top = [&](const std::string& what) {
+        HWND w = FindTop(what);
+        if (w == nullptr)
+            throw std::runtime_error("no window " + what);
+        return w;
+    };
+    const std::string& verb = a[0];
+    if (verb.rfind("driver-", 0) == 0)
+        return kb::kbdrive::RunDriverCommand(a);
+    if (verb == "start") {
+        need(2);
+        std::wstring commandLine;
+        for (std::size_t i = 2; i < a.size(); ++i)
+            commandLine += (i > 2 ? L" " : L"") + QuoteArgument(WindowsPath(a[i]));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &info))
+            return "fail cannot start " + a[2] + " (error " + std::to_string(::GetLastError()) + ")";
+        Process& p = g_processes[a[1]];
+        p.process.reset(info.hProcess);
+        p.thread.reset(info.hThread);
+        return "ok " + std::to_string(info.dwProcessId);
+    }
+    if (verb == "stop" || verb == "exited") {
+        need(1);
+        auto it = g_processes.find(a[1]);
+        if (it == g_processes.end())
+            return "fail no process " + a[1];
+        if (verb == "stop")
+            ::TerminateProcess(it->second.process.get(), 9);
+        const DWORD wait = verb == "stop" ? 5000 : static_cast<DWORD>(number(a.at(2)));
+        if (::WaitForSingleObject(it->second.process.get(), wait) != WAIT_OBJECT_0)
+            return "fail " + a[1] + " still running";
+        DWORD code = 0;
+        ::GetExitCodeProcess(it->second.process.get(), &code);
+        g_processes.erase(it);
+        return "ok " + std::to_string(code);
+    }
+    if (verb == "reg-delete") {
+        need(2);
+        const HKEY root = a[1] == "HKLM" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const LSTATUS status = ::RegDeleteTreeW(root, Widen(a[2]).c_str());
+        return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? "ok"
+                                                                         : "fail error " + std::to_string(status);
+    }
+    if (verb == "tick")
+        return "ok " + std::to_string(::GetTickCount());
+    if (verb == "quit") {
+        quit = true;
+        return "ok";
+    }
+    if (verb == "wait-window" || verb == "wait-class" || verb == "wait-gone") {
+        need(2);
+        HWND found = nullptr;
+        const bool gone = verb == "wait-gone";
+        const bool ok = WaitUntil(static_cast<DWORD>(number(a[2])), [&] {
+            found = FindTop(a[1]);
+            return gone ? found == nullptr : found != nullptr;
+        });
+        if (!ok)
+            return "fail timeout waiting for " + a[1];
+        return gone ? "ok" : "ok " + kb::HandleText(reinterpret_cast<UINT_PTR>(found)) + " " + TitleOf(found);
+    }
+    if (verb == "windows") {
+        std::string out = "ok";
+        for (HWND w : TopWindows()) {
+            if (::IsWindowVisible(w))
+                out += " | " + ClassOf(w) + " \"" + TitleOf(w) + "\" " + RectText(w);
+        }
+        return out;
+    }
+    if (verb == "info") {
+        need(1);
+        HWND w = top(a[1]);
+        const LONG_PTR style = ::GetWindowLongPtrW(w, GWL_STYLE), ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "style=0x%08llX exstyle=0x%08llX", static_cast<unsigned long long>(style),
+                      static_cast<unsigned long long>(ex));
+        const HWND owner = ::GetWindow(w, GW_OWNER);
+        return std::string("ok ") + buffer + " rect=" + RectText(w) + " class=" + ClassOf(w) +
+               " owner=" + (owner ? ClassOf(owner) : std::string("none")) +
+               " foreground=" + (::GetForegroundWindow() == w ? "yes" : "no");
+    }
+    if (verb == "children") {
+        need(1);
+        std::string out = "ok";
+        for (HWND w : Descendants(top(a[1])))
+            out += " | " + ClassOf(w) + " " + std::to_string(::GetDlgCtrlID(w)) + " \"" + TitleOf(w) + "\" " +
+                   RectText(w) + (::IsWindowVisible(w) ? "" : " hidden");
+        return out;
+    }
+    if (verb == "foreground") {
+        need(1);
+        HWND w = top(a[1]);
+        ::SetForegroundWindow(w);
+        return "ok";
+    }
+    if (verb == "click-child" || verb == "rclick-child") {
+        need(3);
+        HWND w = FindChild(top(a[1]), a[2], a[3], 1);
+        if (w == nullptr)
+            return "fail no " + a[2] + " \"" + a[3] + "\" in " + a[1];
+        ClickAt(w, verb == "rclick-child");
+        Pause(30);
+        return "ok";
+    }
+    if (verb == "focus-child" || verb == "set-text" || verb == "text") {
+        need(3);
+        HWND w = FindChild(top(a[1]), a[2], "", number(a[3]));
+        if (w == nullptr)
+            return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
+        if (verb == "text")
+            return "ok " + TitleOf(w);
+        ClickAt(w, false);
+        Pause(30);
+        if (verb == "set-text") {
+            need(4);
+            PressKeys("ctrl+A");
+            PressKeys("delete");
+            TypeText(a[4]);
+            Pause(30);
+        }
+        return "ok";
+    }
+    if (verb == "key") {
+        need(1);
+        const DWORD tick = ::GetTickCount();
+        if (!PressKeys(a[1]))
+            return "fail unknown key " + a[1];
+        Pause(20);
+        return "ok " + std::to_string(tick);
+    }
+    if (verb == "type") {
+        need(1);
+        TypeText(a[1]);
+        Pause(20);
+        return "ok";
+    }
+    if (verb == "menu-items" || verb == "menu") {
+        HMENU menu = nullptr;
+        if (!WaitUntil(2000, [&] { return (menu = OpenMenu(nullptr)) != nullptr; }))
+            return "fail no open menu";
+        const int count = ::GetMenuItemCount(menu);
+        std::string out = "ok";
+        int steps = 0;
+        for (int i = 0; i < count; ++i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_STATE;
+            ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+            if (info.fType & MFT_SEPARATOR)
+                continue;
+            const std::string text = MenuText(menu, i);
+            ++steps;
+            if (verb == "menu-items") {
+                out += " | " + text + ((info.fState & MFS_CHECKED) ? " [x]" : "");
+                continue;
+            }
+            if (text.find(a.at(1)) != std::string::npos) {
+                for (int s = 0; s < steps; ++s)
+                    PressKeys("down");
+                PressKeys("enter");
+                Pause(30);
+                return "ok " + text;
+            }
+        }
+        return verb == "menu" ? "fail no menu item " + a.at(1) : out;
+    }
+    if (verb == "tradesim") {
+        need(1);
+        HWND control = ::FindWindowW(nullptr, L"tradesim control");
+        if (control == nullptr)
+            return "fail tradesim is not running";
+        std::string command;
+        for (std::size_t i = 1; i < a.size(); ++i)
+            command += (i > 1 ? " " : "") + a[i];
+        COPYDATASTRUCT data{1, static_cast<DWORD>(command.size()), command.data()};
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(control, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                              &result);
+        return result == 1 ? "ok" : "fail tradesim refused " + command;
+    }
+    if (verb == "tray") {
+        std::string out = "ok";
+        int icons = 0;
+        for (HWND w : TopWindows()) {
+            const std::string cls = ClassOf(w);
+            if (cls == "Shell_TrayWnd" || cls.find("tray") != std::string::npos) {
+                for (HWND c : Descendants(w)) {
+                    if (ClassOf(c).find("tray icon") != std::string::npos || ClassOf(c) == "__wine_tray_icon") {
+                        ++icons;
+                        out += " | " + ClassOf(c) + " \"" + TitleOf(c) + "\"";
+                    }
+                }
+            }
+        }
+        return out + " | icons=" + std::to_string(icons);
+    }
+    return "fail unknown command " + verb;
+}
+
+}  // namespace
+
+int main() {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS);
+    // Answers end in LF alone; the script reads them byte for byte.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(std::cin, line)) {
+        line = kb::Trim(line);
+        if (line.empty())
+            continue;
+        std::vector<std::string> args;
+        for (std::string part : kb::SplitQuoted(line, " ")) {
+            if (part.size() >= 2 && part.front() == '"' && part.back() == '"')
+                part = part.substr(1, part.size() - 2);
+            args.push_back(part);
+        }
+        std::string reply;
+        try {
+            reply = Run(args, quit);
+        } catch (const std::exception& e) {
+            reply = std::string("fail ") + e.what();
+        }
+        // One line per answer: the script reads exactly one.
+        for (char& c : reply) {
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        }
+        std::fwrite(reply.data(), 1, reply.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    for (auto& [name, process] : g_processes)
+        ::TerminateProcess(process.process.get(), 9);
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "e2e/kbdrive_driver.h"
+
+#include <stdexcept>
+
+#include "core/number.h"
+#include "core/text.h"
+#include "driver/order_entry.h"
+#include "driver/window_search.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/win32_desktop.h"
+
+namespace kb::kbdrive {
+
+namespace {
+
+struct Seams {
+    win32::Win32Desktop desktop;
+    win32::Win32MessagePump pump;
+    win32::Win32Clock clock;
+    win32::Win32Clipboard clipboard;
+    driver::Driver driver{desktop, pump, clock, clipboard};
+};
+
+// F6 and the 200 ms the bar gives the client, then the map.
+bool ToOrderPage(driver::Driver& d) {
+    const auto trading = ReadHandle(d.FindTradingWindow());
+    if (!trading)
+        return false;
+    d.PressF6(*trading);
+    d.PumpWait(200);
+    if (!ReadHandle(d.FindOrderPanel()))
+        return false;
+    d.MapOrderPanelControls();
+    return true;
+}
+
+int Number(const std::string& text) {
+    const auto n = ReadInteger(text);
+    if (!n)
+        throw std::invalid_argument("not a number: " + text);
+    return *n;
+}
+
+}  // namespace
+
+std::string RunDriverCommand(const std::vector<std::string>& a) {
+    Seams s;
+    driver::Driver& d = s.driver;
+    const std::string& verb = a[0];
+    if (verb == "driver-map") {
+        if (!ToOrderPage(d))
+            return "fail no order page";
+        std::string missing;
+        int found = 0;
+        driver::ControlMap perRole;
+        for (const driver::RoleSpec& spec : driver::kRoles) {
+            perRole[spec.role] = d.FindPanelControl(spec.className, spec.id, spec.ordinal);
+            if (d.controls()[spec.role] != 0)
+                ++found;
+            else
+                missing.append(" ").append(spec.name);
+        }
+        // FindPanelControl ran searches of its own; the map is still the one
+        // MapOrderPanelControls made.
+        const bool same = perRole == d.controls();
+        return std::string(found == static_cast<int>(driver::kRoleCount) && same ? "ok " : "fail ") +
+               std::to_string(found) + "/" + std::to_string(driver::kRoleCount) + (same ? " same" : " differs") +
+               missing;
+    }
+    if (verb == "driver-order") {
+        if (a.size() != 7)
+            return "fail driver-order buy|sell CODE TYPE LEVEL QTY submit|fill";
+        const bool buy = a[1] == "buy";
+        const auto trading = ReadHandle(d.FindTradingWindow());
+        if (!trading)
+            return "fail no trading window";
+        d.PressF6(*trading);
+        d.PumpWait(200);
+        const auto page = ReadHandle(d.FindOrderPanel());
+        if (!page)
+            return "fail no order page";
+        if (buy) {
+            d.PressF1(*page);
+            driver::EnterBuyOrder(d, a[2], Number(a[3]), Number(a[4]), a[5], a[6] == "submit");
+        } else {
+            d.PressF2(*page);
+            d.PumpWait(200);
+            driver::EnterSellOrder(d, a[2], Number(a[3]), Number(a[4]), a[5], a[6] == "submit");
+        }
+        d.PumpWait(50);
+        return "ok";
+    }
+    if (verb == "driver-cancel") {
+        if (a.size() != 2 || !ToOrderPage(d))
+            return "fail no order page";
+        const driver::Role role = a[1] == "all"     ? driver::Role::CancelAllButton
+                                  : a[1] == "buys"  ? driver::Role::CancelBuysButton
+                                  : a[1] == "sells" ? driver::Role::CancelSellsButton
+                                                    : driver::Role::CancelLastButton;
+        d.ClickControl(d.controls()[role]);
+        d.PumpWait(50);
+        return "ok";
+    }
+    if (verb == "driver-copy") {
+        if (!ToOrderPage(d))
+            return "fail no order page";
+        s.clipboard.WriteUnicodeText("kbdrive before copy");
+        d.SendCtrlKey(d.controls()[driver::Role::HoldingsGrid], platform::vk::kC);
+        d.PumpWait(50);
+        const std::string text = s.clipboard.ReadUnicodeText();
+        std::string out = "ok";
+        for (const std::string& line : SplitLines(text))
+            out += " | " + line;
+        return out;
+    }
+    if (verb == "driver-login") {
+        if (a.size() != 4)
+            return "fail driver-login ACCOUNT TRADE COMM";
+        const auto login = ReadHandle(d.FindLoginWindow());
+        if (!login)
+            return "fail no login window";
+        std::vector<platform::Hwnd> combos, edits, oks;
+        for (platform::Hwnd child : s.desktop.ChildWindows(*login)) {
+            const std::string cls = s.desktop.ClassName(child, 256);
+            if (cls == "ComboBox")
+                combos.push_back(child);
+            else if (cls == "Edit")
+                edits.push_back(child);
+            else if (cls == "Button" && s.desktop.WindowText(child, 256) == "确定(&Y)")
+                oks.push_back(child);
+        }
+        if (combos.empty() || edits.size() < 2 || oks.empty())
+            return "fail login window lacks its controls";
+        s.desktop.SetText(combos[0], a[1]);
+        for (int i = 0; i < 2; ++i) {
+            s.desktop.EnableWindow(edits[static_cast<std::size_t>(i)]);
+            s.desktop.SetText(edits[static_cast<std::size_t>(i)], a[2 + static_cast<std::size_t>(i)]);
+        }
+        d.ClickControl(oks[0]);
+        d.PumpWait(50);
+        return "ok";
+    }
+    return "fail unknown command " + verb;
+}
+
+}  // namespace kb::kbdrive

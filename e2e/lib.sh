@@ -1,0 +1,98 @@
+# Sourced by e2e/run.sh and scripts/demo.sh: a Wine session of its own
+# (private prefix on a virtual desktop, private Xvfb), kbdrive as the
+# trader's hands, tradesim's journal as the record of what reached the client.
+
+e2e_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export KB_WINEPREFIX="${KB_E2E_WINEPREFIX:-$e2e_root/build/wineprefix-e2e}"
+# shellcheck source=../scripts/wine-env.sh
+source "$e2e_root/scripts/wine-env.sh"
+
+e2e_log=/dev/null
+e2e_kbd_pid=""
+
+# Milliseconds since the epoch, for the harness's own timings.
+e2e_now_ms() { date +%s%3N; }
+
+# Prefix with a 1280x800 virtual desktop, so windows get frames, the shell's
+# tray shows icons, and nothing of this session reaches another display.
+e2e_prepare_prefix() {
+  kb_wine_init
+  if [ ! -f "$WINEPREFIX/.kb-e2e-desktop" ]; then
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.kb-e2e-desktop"
+  fi
+}
+
+# Starts kbdrive as a co-process; kb sends it one command and prints the answer.
+e2e_start_driver() {
+  local exe="$1"
+  coproc KBD { exec wine "$exe" 2>>"$e2e_log"; }
+  e2e_kbd_pid=$KBD_PID
+  # Copies of the co-process's pipes: bash closes the originals in
+  # subshells, and each scenario runs in one.
+  exec 7>&"${KBD[1]}" 8<&"${KBD[0]}"
+  # The first answer also proves that the Wine session is up.
+  kb tick >/dev/null
+}
+
+e2e_stop_driver() {
+  if [ -n "$e2e_kbd_pid" ] && kill -0 "$e2e_kbd_pid" 2>/dev/null; then
+    echo quit >&7 2>/dev/null || true
+    local i
+    for i in $(seq 1 100); do
+      kill -0 "$e2e_kbd_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$e2e_kbd_pid" 2>/dev/null || true
+  fi
+  e2e_kbd_pid=""
+}
+
+# kb CMD ARG...: one kbdrive command; prints its answer, fails on "fail ...".
+kb() {
+  local line="" arg
+  for arg in "$@"; do
+    case "$arg" in
+      *" "*) line+=" \"$arg\"" ;;
+      *) line+=" $arg" ;;
+    esac
+  done
+  echo "${line# }" >&7
+  local reply=""
+  if ! IFS= read -r -t 60 reply <&8; then
+    echo "kbdrive did not answer: ${line# }" >&2
+    return 1
+  fi
+  reply="${reply%$'\r'}"
+  echo ">> ${line# }" >>"$e2e_log"
+  echo "<< $reply" >>"$e2e_log"
+  printf '%s\n' "${reply#ok }"
+  [ "${reply%% *}" = ok ]
+}
+
+# wait_journal FILE FRAGMENT [MS]: until a line of FILE holds FRAGMENT
+# (fixed string); prints that line.
+wait_journal() {
+  local file="$1" fragment="$2" ms="${3:-5000}"
+  local deadline=$(($(e2e_now_ms) + ms)) line
+  while :; do
+    if [ -f "$file" ] && line="$(grep -F -m1 -- "$fragment" "$file")"; then
+      printf '%s\n' "$line"
+      return 0
+    fi
+    [ "$(e2e_now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.02
+  done
+}
+
+# count_journal FILE FRAGMENT: how many lines hold FRAGMENT.
+count_journal() {
+  [ -f "$1" ] || { echo 0; return; }
+  grep -c -F -- "$2" "$1" || true
+}
+
+screenshot() {
+  import -display "$DISPLAY" -window root "$1" 2>>"$e2e_log" || echo "screenshot failed: $1" >>"$e2e_log"
+}

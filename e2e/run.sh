@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# End-to-end scenarios: kitebar.exe against tradesim.exe under Wine, driven
+# from outside with real keystrokes and clicks (kbdrive), checked against
+# tradesim's journal. Screenshots and journals go to artifacts/e2e/.
+#
+#   e2e/run.sh [BUILD_DIR] [SCENARIO...]     BUILD_DIR defaults to build/win
+#
+# Every scenario starts from a deleted HKLM\Software\Kitebar and fresh
+# programs. Waits are bounded wait-untils, never fixed sleeps.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$root/build/win}" && pwd)"
+shift || true
+source "$root/e2e/lib.sh"
+
+artifacts="$root/artifacts/e2e"
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+e2e_log="$artifacts/harness.log"
+: >"$e2e_log"
+
+tradesim="$build/tradesim/tradesim.exe"
+kitebar="$build/app/kitebar.exe"
+kbdrive="$build/e2e/kbdrive.exe"
+for exe in "$tradesim" "$kbdrive"; do
+  [ -f "$exe" ] || { echo "e2e: $exe is missing (build the Windows configuration first)" >&2; exit 1; }
+done
+
+started=$(e2e_now_ms)
+unset DISPLAY
+kb_start_xvfb
+trap 'e2e_stop_driver; kb_stop_xvfb' EXIT
+e2e_prepare_prefix
+e2e_start_driver "$kbdrive"
+
+passed=0
+failed=0
+skipped=0
+failures=()
+journal=""
+scenario_name=""
+
+# ---- helpers for the scenarios
+
+fail() {
+  echo "    FAIL: $*" | tee -a "$e2e_log"
+  return 1
+}
+
+expect_journal() {  # FRAGMENT [MS]
+  wait_journal "$journal" "$1" "${2:-5000}" >/dev/null || fail "journal has no \"$1\""
+}
+
+start_tradesim() {  # key=value ...
+  kb start tradesim "$tradesim" --journal "$journal" --state "$journal.state" "$@" >/dev/null
+  wait_journal "$journal" " ready" 15000 >/dev/null || fail "tradesim did not start"
+}
+
+kitebar_built() { [ -f "$kitebar" ]; }
+
+start_kitebar() {
+  kb start kitebar "$kitebar" >/dev/null
+  kb wait-class KitebarForm 15000 >/dev/null || fail "the bar did not appear"
+}
+
+reset_session() {
+  kb stop kitebar >/dev/null 2>&1 || true
+  kb stop tradesim >/dev/null 2>&1 || true
+  kb reg-delete HKLM 'Software\Kitebar' >/dev/null
+}
+
+# ---- scenarios: tradesim answers Kitebar's own driver
+
+scenario_tradesim_order_page() {
+  start_tradesim
+  expect_journal "page query shown"
+  kb driver-map >/dev/null || fail "control map: $(kb driver-map || true)"
+  expect_journal "key F6 MainWindow"
+  expect_journal "page order shown"
+}
+
+scenario_tradesim_orders() {
+  start_tradesim start-page=order
+  kb driver-order buy 600000 0 0 1000 submit >/dev/null
+  expect_journal "fill #1 buy 600000 qty 1000 at 10.51"
+  expect_journal "select BuyTypeCombo 0"
+  kb driver-order sell 000002 3 0 2300 submit >/dev/null
+  expect_journal "order #2 sell 000002 万科A 3-即时成交剩余撤销"
+  expect_journal "fill #2 sell 000002 qty 2300 at 8.01"
+  kb driver-order buy 000001 0 4 500 submit >/dev/null  # 卖五 12.39 fills at 卖一
+  expect_journal "fill #3 buy 000001 qty 500 at 12.35"
+  local rows
+  rows="$(kb driver-copy)"
+  case "$rows" in
+    *"证券代码"*"可用余额"*"600000	浦发银行	6000	5000"*"000001	平安银行	500	0"*) ;;
+    *) fail "grid copy: $rows" ;;
+  esac
+  expect_journal "copy holdings to clipboard (2 rows)"
+}
+
+scenario_tradesim_cancels() {
+  # Limit orders at the last price, between bid and ask, wait in the book.
+  start_tradesim start-page=order "holding=600036 招商银行 1000 1000 30.00"
+  kb driver-order buy 600036 0 5 100 submit >/dev/null
+  kb driver-order sell 600036 0 5 200 submit >/dev/null
+  kb driver-order buy 000001 0 5 100 submit >/dev/null
+  expect_journal "open #1 waits at 35.08"
+  expect_journal "open #2 waits at 35.08"
+  expect_journal "open #3 waits at 12.34"
+  kb driver-cancel last >/dev/null
+  expect_journal "cancel #3 buy 000001"
+  kb driver-cancel sells >/dev/null
+  expect_journal "cancel #2 sell 600036"
+  kb driver-cancel all >/dev/null
+  expect_journal "cancel #1 buy 600036"
+  kb driver-cancel buys >/dev/null
+  expect_journal "cancel buys: nothing to cancel"
+}
+
+scenario_tradesim_login() {
+  start_tradesim start=login login-edits=disabled
+  kb wait-window 用户登录 5000 >/dev/null
+  kb driver-login 880012345678 135790 9999 >/dev/null
+  expect_journal "login failed for account \"880012345678\""
+  kb driver-login 880012345678 135790 2468 >/dev/null
+  expect_journal "login ok for account 880012345678"
+  kb wait-window 网上股票交易系统 5000 >/dev/null || fail "no main window after the login"
+  kb wait-gone 用户登录 5000 >/dev/null || fail "the login window stayed"
+}
+
+# ---- scenarios: kitebar.exe driven as a trader would
+
+scenario_startup() {
+  start_tradesim
+  start_kitebar
+  local info
+  info="$(kb info KitebarForm)"
+  echo "    bar: $info" >>"$e2e_log"
+  case "$info" in
+    *"style=0x80800000"*) ;;
+    *) fail "bar style: $info" ;;
+  esac
+  case "$info" in
+    *"exstyle=0x00000088"* | *"exstyle=0x00000188"* | *"exstyle=0x00010088"*) ;;
+    *) fail "bar extended style (tool window, topmost): $info" ;;
+  esac
+  local tray
+  tray="$(kb tray)"
+  case "$tray" in
+    *"icons=0") fail "no tray icon: $tray" ;;
+  esac
+}
+
+# Types a code and a quantity into the bar, gives the focus to another
+# program, and presses the hotkey there.
+hotkey_order() {  # hotkey code quantity
+  kb set-text KitebarForm Edit 1 "$2" >/dev/null
+  kb set-text KitebarForm Edit 2 "$3" >/dev/null
+  kb foreground TradesimLog >/dev/null
+  hotkey_tick="$(kb key "$1")"
+}
+
+scenario_hotkey_buy() {
+  start_tradesim
+  start_kitebar
+  hotkey_order ctrl+F11 600000 300
+  expect_journal "key F6 MainWindow" 3000
+  expect_journal "text BuyCodeEdit \"600000\"" 3000
+  expect_journal "select BuyTypeCombo 0" 3000
+  expect_journal "text BuyPriceEdit \"10.51\"" 3000
+  local last
+  last="$(wait_journal "$journal" "text BuyQuantityEdit \"300\"" 3000)" || fail "no quantity reached tradesim"
+  echo "    Ctrl+F11 at $hotkey_tick, quantity at ${last%% *}: $((${last%% *} - hotkey_tick)) ms" | tee -a "$e2e_log"
+  echo "ctrl+F11 -> last input: $((${last%% *} - hotkey_tick)) ms" >>"$artifacts/timings.txt"
+}
+
+scenario_hotkey_sell() {
+  start_tradesim
+  start_kitebar
+  hotkey_order ctrl+F12 000002 1000
+  expect_journal "key F2 OrderPage" 3000
+  expect_journal "text SellCodeEdit \"000002\"" 3000
+  expect_journal "text SellPriceEdit \"8.01\"" 3000
+  expect_journal "text SellQuantityEdit \"1000\"" 3000
+}
+
+scenario_chart_pickup() {
+  start_tradesim "chart=kingtrader off"
+  start_kitebar
+  kb tradesim chart dzh 000002 >/dev/null
+  local deadline=$(($(e2e_now_ms) + 4000)) code=""
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    code="$(kb text KitebarForm Edit 1)" || true
+    [ "$code" = 000002 ] && return 0
+    sleep 0.1
+  done
+  fail "the bar's code box reads \"$code\", not 000002"
+}
+
+# ---- runner
+
+run_scenario() {
+  local name="$1" needs_bar="$2"
+  if [ "$needs_bar" = bar ] && ! kitebar_built; then
+    echo "  skip $name (no $kitebar yet)"
+    skipped=$((skipped + 1))
+    return
+  fi
+  scenario_name="$name"
+  journal="$artifacts/$name.journal"
+  reset_session
+  local t0 result
+  t0=$(e2e_now_ms)
+  echo "== $name" >>"$e2e_log"
+  set +e
+  (
+    set -e
+    "scenario_$name"
+  )
+  result=$?
+  set -e
+  screenshot "$artifacts/$name.png"
+  if [ $result -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "  pass $name ($(($(e2e_now_ms) - t0)) ms)"
+  else
+    failed=$((failed + 1))
+    failures+=("$name")
+    echo "  FAIL $name ($(($(e2e_now_ms) - t0)) ms; see $artifacts/$name.journal, $name.png, harness.log)"
+  fi
+}
+
+all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
+  startup:bar hotkey_buy:bar hotkey_sell:bar chart_pickup:bar)
+wanted=("$@")
+for entry in "${all[@]}"; do
+  name="${entry%%:*}"
+  if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then
+    continue
+  fi
+  run_scenario "$name" "${entry##*:}"
+done
+reset_session
+echo "e2e: $(($(e2e_now_ms) - started)) ms in all; artefacts in $artifacts"
+summary="$passed passed, $failed failed"
+[ $skipped -gt 0 ] && summary+=", $skipped skipped"
+echo "$summary"
+[ $failed -eq 0 ]
