@@ -305,8 +305,19 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         auto it = g_processes.find(a[1]);
         if (it == g_processes.end())
             return "fail no process " + a[1];
-        if (verb == "stop")
-            ::TerminateProcess(it->second.process.get(), 9);
+        if (verb == "stop") {
+            // Closed as a user would close it first: a killed process can
+            // leave its global hotkeys registered for a moment.
+            const DWORD pid = ::GetProcessId(it->second.process.get());
+            for (HWND w : TopWindows()) {
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(w, &owner);
+                if (owner == pid && ::IsWindowVisible(w))
+                    ::PostMessageW(w, WM_CLOSE, 0, 0);
+            }
+            if (::WaitForSingleObject(it->second.process.get(), 3000) != WAIT_OBJECT_0)
+                ::TerminateProcess(it->second.process.get(), 9);
+        }
         const DWORD wait = verb == "stop" ? 5000 : static_cast<DWORD>(number(a.at(2)));
         if (::WaitForSingleObject(it->second.process.get(), wait) != WAIT_OBJECT_0)
             return "fail " + a[1] + " still running";

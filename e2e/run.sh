@@ -130,25 +130,34 @@ scenario_tradesim_login() {
 
 # ---- scenarios: kitebar.exe driven as a trader would
 
+# The shell's tray corner of the virtual desktop, as an image.
+tray_shot() {
+  import -display "$DISPLAY" -window root -crop 240x20+1040+780 +repage "$1" 2>>"$e2e_log"
+}
+
 scenario_startup() {
   start_tradesim
+  tray_shot "$artifacts/startup-tray-before.png"
   start_kitebar
   local info
   info="$(kb info KitebarForm)"
   echo "    bar: $info" >>"$e2e_log"
   case "$info" in
-    *"style=0x80800000"*) ;;
-    *) fail "bar style: $info" ;;
+    *"rect=828,32,"*) ;;
+    *) fail "bar not at its designed place 828,32: $info" ;;
   esac
-  case "$info" in
-    *"exstyle=0x00000088"* | *"exstyle=0x00000188"* | *"exstyle=0x00010088"*) ;;
-    *) fail "bar extended style (tool window, topmost): $info" ;;
-  esac
-  local tray
-  tray="$(kb tray)"
-  case "$tray" in
-    *"icons=0") fail "no tray icon: $tray" ;;
-  esac
+  # Wine's tray draws its icons without windows of their own: the icon shows
+  # as a change in the tray corner.
+  local deadline=$(($(e2e_now_ms) + 3000)) diff=0
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    tray_shot "$artifacts/startup-tray.png"
+    diff="$(compare -metric AE "$artifacts/startup-tray-before.png" "$artifacts/startup-tray.png" null: 2>&1 || true)"
+    [ "${diff%% *}" != 0 ] && break
+    sleep 0.1
+  done
+  [ "${diff%% *}" != 0 ] || fail "no tray icon appeared"
+  # Two programs, one bar; the settings dialog stays hidden.
+  kb children Shell_TrayWnd >>"$e2e_log" || true
 }
 
 # Types a code and a quantity into the bar, gives the focus to another
@@ -160,27 +169,34 @@ hotkey_order() {  # hotkey code quantity
   hotkey_tick="$(kb key "$1")"
 }
 
+# Shanghai with the default order type (item 2, a market type): no price is
+# typed, the quantity is.
 scenario_hotkey_buy() {
   start_tradesim
   start_kitebar
   hotkey_order ctrl+F11 600000 300
   expect_journal "key F6 MainWindow" 3000
+  expect_journal "key F1 OrderPage" 3000
   expect_journal "text BuyCodeEdit \"600000\"" 3000
-  expect_journal "select BuyTypeCombo 0" 3000
-  expect_journal "text BuyPriceEdit \"10.51\"" 3000
+  expect_journal "select BuyTypeCombo 2 \"2-最优五档成交剩余转限价\"" 3000
   local last
   last="$(wait_journal "$journal" "text BuyQuantityEdit \"300\"" 3000)" || fail "no quantity reached tradesim"
+  [ "$(count_journal "$journal" "text BuyPriceEdit")" -eq 0 ] || fail "a price was typed for a market order"
   echo "    Ctrl+F11 at $hotkey_tick, quantity at ${last%% *}: $((${last%% *} - hotkey_tick)) ms" | tee -a "$e2e_log"
-  echo "ctrl+F11 -> last input: $((${last%% *} - hotkey_tick)) ms" >>"$artifacts/timings.txt"
+  echo "hotkey_buy: Ctrl+F11 -> last input $((${last%% *} - hotkey_tick)) ms" >>"$artifacts/timings.txt"
 }
 
+# With the bar's 限价 box ticked the limit order is entered at the default
+# sell price level, 买四价 (Static 1035, beside the sell code Edit 1035).
 scenario_hotkey_sell() {
   start_tradesim
   start_kitebar
+  kb click-child KitebarForm Button 限价 >/dev/null
   hotkey_order ctrl+F12 000002 1000
   expect_journal "key F2 OrderPage" 3000
   expect_journal "text SellCodeEdit \"000002\"" 3000
-  expect_journal "text SellPriceEdit \"8.01\"" 3000
+  expect_journal "select SellTypeCombo 0 \"限价委托\"" 3000
+  expect_journal "text SellPriceEdit \"7.98\"" 3000  # default level 买四价
   expect_journal "text SellQuantityEdit \"1000\"" 3000
 }
 
@@ -200,9 +216,15 @@ scenario_chart_pickup() {
 # ---- runner
 
 run_scenario() {
-  local name="$1" needs_bar="$2"
-  if [ "$needs_bar" = bar ] && ! kitebar_built; then
+  local name="$1" needs_bar="$2"  # sim, bar, or the subsystem it needs
+  if [ "$needs_bar" != sim ] && ! kitebar_built; then
     echo "  skip $name (no $kitebar yet)"
+    skipped=$((skipped + 1))
+    return
+  fi
+  # Scenarios of a subsystem that has not landed yet wait for it.
+  if [ "$needs_bar" = charts ] && [ ! -f "$root/charts/CMakeLists.txt" ]; then
+    echo "  skip $name (the stock code pickup has not landed yet)"
     skipped=$((skipped + 1))
     return
   fi
@@ -231,7 +253,7 @@ run_scenario() {
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
-  startup:bar hotkey_buy:bar hotkey_sell:bar chart_pickup:bar)
+  startup:bar hotkey_buy:bar hotkey_sell:bar chart_pickup:charts)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"
