@@ -1,0 +1,403 @@
+// The bar as the system shows it: real windows, real input through
+// SendInput, the system's hotkeys, tray and menus.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/main_form.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/win32_desktop.h"
+#include "screen_capture.h"
+#include "ui/application.h"
+#include "ui/win32/win32_backend.h"
+
+namespace kb::app {
+namespace {
+
+using test::ScreenShot;
+
+std::string ArtifactPath(const std::string& name) {
+    const std::wstring dir = L"" KB_ARTIFACT_DIR;
+    for (std::size_t slash = dir.find(L'/', 3); slash != std::wstring::npos; slash = dir.find(L'/', slash + 1))
+        ::CreateDirectoryW(dir.substr(0, slash).c_str(), nullptr);
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+    return std::string(KB_ARTIFACT_DIR) + "/" + name;
+}
+
+void SendKey(WORD vk, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof input);
+}
+
+// Presses key with the modifiers held, then lets everything go.
+void Press(WORD vk, std::initializer_list<WORD> modifiers = {}) {
+    for (WORD m : modifiers)
+        SendKey(m, true);
+    SendKey(vk, true);
+    SendKey(vk, false);
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+        SendKey(*it, false);
+}
+
+void SendMouse(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    ::SendInput(1, &input, sizeof input);
+}
+
+RECT ScreenRect(HWND window) {
+    RECT rc{};
+    ::GetWindowRect(window, &rc);
+    return rc;
+}
+
+// Inside a menu's own loop: what the open menu showed, and a screenshot.
+struct MenuProbe {
+    bool seen = false;
+    int items = 0;
+    std::string shot;
+};
+MenuProbe* g_probe = nullptr;
+
+void CALLBACK ProbeMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowW(L"#32768", nullptr);
+    if (!g_probe || !menu || !::IsWindowVisible(menu))
+        return;
+    ::KillTimer(nullptr, id);
+    g_probe->seen = true;
+    if (auto handle = reinterpret_cast<HMENU>(::SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0)))
+        g_probe->items = ::GetMenuItemCount(handle);
+    ::Sleep(100);  // let the menu finish painting before the picture
+    if (!g_probe->shot.empty())
+        ScreenShot::TakeScreen().Save(ArtifactPath(g_probe->shot));
+    Press(VK_ESCAPE);
+}
+
+// One bar for the whole suite: under Wine without a window manager, hiding a
+// window or removing a tray icon waits seconds for the unmapping, so the bar
+// is made and destroyed once.
+struct Harness {
+    kb::win32::Win32Desktop desktop;
+    kb::win32::Win32Clock clock;
+    kb::win32::Win32MessagePump pump;
+    kb::win32::Win32Clipboard clipboard;
+    ui::win32::Win32Backend backend{::GetModuleHandleW(nullptr)};
+    ui::Application app{backend};
+    std::vector<std::string> trace;
+    std::unique_ptr<TfrmMain> bar;
+    Harness() {
+        pump.SetFilter([this](MSG& msg) { return backend.PreTranslate(msg); });
+        app.SetTitle("Kitebar");
+        bar = std::make_unique<TfrmMain>(app, Seams{desktop, pump, clock, clipboard});
+        bar->SetTrace([this](const std::string& name) { trace.push_back(name); });
+    }
+};
+
+class BarWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_harness = new Harness; }
+    static void TearDownTestSuite() {
+        delete s_harness;
+        s_harness = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(bar) << "the bar is gone";
+        bar->btSell.SetEnabled(true);
+        if (!bar->Visible())
+            bar->MIMinClick();
+        hwnd = reinterpret_cast<HWND>(bar->Handle());
+        Activate(hwnd);
+        Settle();
+        trace.clear();
+    }
+    void TearDown() override { g_probe = nullptr; }
+
+    // Dispatches, through the bar's keyboard rules, until done() or the
+    // time is up.
+    bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000) {
+        const DWORD start = ::GetTickCount();
+        for (;;) {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!backend.PreTranslate(msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
+            if (done())
+                return true;
+            if (::GetTickCount() - start > timeoutMs)
+                return false;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+    void Settle() {
+        int rounds = 0;
+        PumpUntil([&] { return ++rounds > 5; });
+    }
+    void Activate(HWND window) {
+        ::SetForegroundWindow(window);
+        PumpUntil([&] { return ::GetForegroundWindow() == window; });
+    }
+    void Focus(ui::Control& control) {
+        Activate(hwnd);
+        control.SetFocus();
+        PumpUntil([&] { return control.Focused(); });
+    }
+    int Count(const std::string& name) const { return static_cast<int>(std::count(trace.begin(), trace.end(), name)); }
+
+    static inline Harness* s_harness = nullptr;
+    ui::win32::Win32Backend& backend = s_harness->backend;
+    kb::win32::Win32Clipboard& clipboard = s_harness->clipboard;
+    std::vector<std::string>& trace = s_harness->trace;
+    std::unique_ptr<TfrmMain>& bar = s_harness->bar;
+    HWND hwnd = nullptr;
+};
+
+// A window of another kind that takes the focus away from the bar, and
+// counts the F11/F12 key presses that reach it.
+class OtherWindow {
+public:
+    OtherWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &OtherWindow::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KbOtherProgram";
+        ::RegisterClassW(&wc);
+        m_hwnd = ::CreateWindowExW(0, L"KbOtherProgram", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 300, 300, 200,
+                                   nullptr, nullptr, wc.hInstance, nullptr);
+        s_keys = 0;
+    }
+    ~OtherWindow() { ::DestroyWindow(m_hwnd); }
+    HWND Hwnd() const { return m_hwnd; }
+    static int Keys() { return s_keys; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_KEYDOWN && (wParam == VK_F11 || wParam == VK_F12))
+            ++s_keys;
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    HWND m_hwnd;
+    static inline int s_keys = 0;
+};
+
+TEST_F(BarWindow, IsAPopupWithABorder_ToolWindowOnTop_With448x26ClientArea) {
+    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE));
+    EXPECT_EQ(style & ~(WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN), 0x80800000u) << std::hex << style;
+    EXPECT_EQ(exStyle, 0x88u) << std::hex << exStyle;
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 448);
+    EXPECT_EQ(client.bottom, 26);
+    const RECT window = ScreenRect(hwnd);
+    EXPECT_EQ(window.left, 828);
+    EXPECT_EQ(window.top, 32);
+    EXPECT_EQ(::GetWindow(hwnd, GW_OWNER), nullptr);  // the desktop owns it: no owner of ours
+}
+
+TEST_F(BarWindow, CtrlF11AndF12ReachTheButtons_FromAnotherWindowAndWhileHidden_ButNotWithShift) {
+    OtherWindow other;
+    Activate(other.Hwnd());
+    ASSERT_EQ(::GetForegroundWindow(), other.Hwnd());
+
+    Press(VK_F11, {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return Count("btBuyClick") == 1; }));
+    Press(VK_F12, {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return Count("btSellClick") == 1; }));
+    EXPECT_EQ(OtherWindow::Keys(), 0);  // taken by the hotkey
+
+    bar->MIMinClick();
+    ASSERT_FALSE(::IsWindowVisible(hwnd));
+    Activate(other.Hwnd());
+    Press(VK_F11, {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return Count("btBuyClick") == 2; }));
+
+    // Not registered: it reaches the other window. The Ctrl+F12 after it
+    // marks the end, since input arrives in order.
+    Press(VK_F11, {VK_CONTROL, VK_SHIFT});
+    Press(VK_F12, {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return Count("btSellClick") == 2; }));
+    EXPECT_EQ(Count("btBuyClick"), 2);
+    EXPECT_EQ(OtherWindow::Keys(), 1);
+}
+
+TEST_F(BarWindow, EnterClicksTheDefaultButton_FromTheBoxesAndCheckBoxes_AndAFocusedButtonItself) {
+    int expectedBuys = 0;
+    for (ui::Control* control : std::initializer_list<ui::Control*>{&bar->count, &bar->code, &bar->cbMMC}) {
+        Focus(*control);
+        Press(VK_RETURN);
+        ++expectedBuys;
+        EXPECT_TRUE(PumpUntil([&] { return Count("btBuyClick") == expectedBuys; })) << control->Name();
+    }
+    Focus(bar->btSell);
+    Press(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return Count("btSellClick") == 1; }));
+    EXPECT_EQ(Count("btBuyClick"), expectedBuys);
+}
+
+TEST_F(BarWindow, TabVisitsTheControlsInTabOrder) {
+    Focus(bar->moveit);
+    const std::vector<ui::Control*> order = {&bar->btBuy, &bar->code,      &bar->btSell, &bar->count,
+                                             &bar->cbMMC, &bar->cbXianJia, &bar->moveit};
+    for (ui::Control* next : order) {
+        Press(VK_TAB);
+        EXPECT_TRUE(PumpUntil([&] { return next->Focused(); })) << next->Name();
+    }
+}
+
+TEST_F(BarWindow, CtrlCInCount_SelectsAQuarterInsteadOfCopying) {
+    clipboard.WriteUnicodeText("trader's text");
+    bar->count.SetText("700");
+    Focus(bar->count);
+    ::SendMessageW(::GetFocus(), EM_SETSEL, 0, -1);
+    Press('C', {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return Count("mi1to4Click") == 1; }));
+    Settle();
+    EXPECT_EQ(clipboard.ReadUnicodeText(), "trader's text");
+    // Ctrl+A is 1/2 in the box, not "select all".
+    Press('A', {VK_CONTROL});
+    EXPECT_TRUE(PumpUntil([&] { return Count("mi1to2Click") == 1; }));
+}
+
+TEST_F(BarWindow, CodeBoxTypesDigitsAndDotOnly_AndItsCtrlCCopiesNothing) {
+    clipboard.WriteUnicodeText("kept");
+    Focus(bar->code);
+    for (WORD vk : {WORD{'6'}, WORD{'A'}, WORD{'0'}, WORD{VK_OEM_MINUS}, WORD{'0'}, WORD{VK_OEM_PERIOD}, WORD{'5'},
+                    WORD{VK_SPACE}})
+        Press(vk);
+    ASSERT_TRUE(PumpUntil([&] { return bar->code.Text() == "600.5"; })) << bar->code.Text();
+    ::SendMessageW(::GetFocus(), EM_SETSEL, 0, -1);
+    Press('C', {VK_CONTROL});
+    Press(VK_BACK);
+    ASSERT_TRUE(PumpUntil([&] { return bar->code.Text().empty(); })) << bar->code.Text();
+    EXPECT_EQ(clipboard.ReadUnicodeText(), "kept");
+    EXPECT_TRUE(trace.empty() || Count("mi1to4Click") == 0);
+}
+
+TEST_F(BarWindow, DoubleClickOnAColourButton_ClicksOnce) {
+    ::SetCursorPos(828 + 1 + 179 + 30, 32 + 1 + 13);
+    for (int i = 0; i < 2; ++i) {
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Count("btSellClick") == 1; }));
+    Settle();
+    EXPECT_EQ(Count("btSellClick"), 1);
+}
+
+TEST_F(BarWindow, Painting_FaceAndCaptionColours_PressedFocusedAndDisabled) {
+    const COLORREF face = RGB(57, 60, 57);
+    const int left = 828 + 1;  // client origin inside the 1-pixel border
+    const int top = 32 + 1;
+    const RECT buy{left + 31, top, left + 92, top + 26};
+    const RECT sell{left + 179, top, left + 240, top + 26};
+    Focus(bar->code);
+    Settle();
+    ScreenShot normal = ScreenShot::Take(ScreenRect(hwnd));
+    normal.Save(ArtifactPath("bar-normal.bmp"));
+    EXPECT_EQ(normal.At(buy.left + 4, top + 13), face);
+    EXPECT_EQ(normal.At(sell.left + 4, top + 13), face);
+    EXPECT_EQ(normal.At(left + 93, top + 13), face);   // the bar between the buttons
+    EXPECT_EQ(normal.At(left + 100, top + 13), face);  // the code box takes the bar's colour
+    EXPECT_GT(normal.Count(buy, RGB(255, 0, 0)), 20);
+    EXPECT_GT(normal.Count(sell, RGB(0, 255, 0)), 20);
+    // The default button without the focus: the outline only.
+    EXPECT_EQ(normal.At(buy.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_NE(normal.At(sell.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));
+
+    // Buy held down: flat, outlined in the shadow colour inside the outline.
+    ::SetCursorPos((buy.left + buy.right) / 2, top + 13);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PumpUntil([&] { return bar->btBuy.Focused(); });
+    Settle();
+    ScreenShot pressed = ScreenShot::Take(ScreenRect(hwnd));
+    pressed.Save(ArtifactPath("bar-buy-pressed.bmp"));
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    PumpUntil([&] { return Count("btBuyClick") == 1; });
+    EXPECT_EQ(pressed.At(buy.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(pressed.At(buy.left + 1, top + 13), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(pressed.At(buy.left + 2, top + 13), face);
+    EXPECT_EQ(pressed.At(buy.left + 2, top + 2), face);  // no raised frame
+
+    // Sell focused: outline and the dotted focus rectangle four pixels in.
+    Focus(bar->btSell);
+    Settle();
+    ScreenShot focused = ScreenShot::Take(ScreenRect(hwnd));
+    focused.Save(ArtifactPath("bar-sell-focused.bmp"));
+    EXPECT_EQ(focused.At(sell.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));
+    int dotted = 0;
+    for (int y = top + 5; y < top + 21; ++y)
+        dotted += focused.At(sell.left + 4, y) != face ? 1 : 0;
+    EXPECT_GE(dotted, 4);
+    EXPECT_NE(focused.At(buy.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));  // Buy no longer shows as default
+
+    // Sell disabled: greyed frame, embossed caption, no lime.
+    Focus(bar->count);
+    bar->btSell.SetEnabled(false);
+    Settle();
+    ScreenShot disabled = ScreenShot::Take(ScreenRect(hwnd));
+    disabled.Save(ArtifactPath("bar-sell-disabled.bmp"));
+    EXPECT_EQ(disabled.Count(sell, RGB(0, 255, 0)), 0);
+    const RECT caption{sell.left + 10, top + 3, sell.right - 10, top + 23};
+    EXPECT_GT(disabled.Count(caption, ::GetSysColor(COLOR_BTNHIGHLIGHT)), 10);
+    EXPECT_GT(disabled.Count(caption, ::GetSysColor(COLOR_BTNSHADOW)), 10);
+    bar->btSell.SetEnabled(true);
+}
+
+TEST_F(BarWindow, RightClickOpensTheSystemsPopupMenus_CountThePreset_ButtonsTheMain) {
+    struct Case {
+        ui::Control* on;
+        int items;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {&bar->count, 14, "menu-pop.bmp"},
+        {&bar->btBuy, 22 - 4 - 1, "menu-popmain-buy.bmp"},
+        {&bar->btSell, 22 - 1, "menu-popmain-sell.bmp"},
+    };
+    const int left = 828 + 1;
+    const int top = 32 + 1;
+    for (const Case& c : cases) {
+        MenuProbe probe;
+        probe.shot = c.shot;
+        g_probe = &probe;
+        ::SetTimer(nullptr, 0, 50, &ProbeMenu);
+        ::SetCursorPos(left + c.on->Left() + c.on->Width() / 2, top + 13);
+        SendMouse(MOUSEEVENTF_RIGHTDOWN);
+        SendMouse(MOUSEEVENTF_RIGHTUP);
+        EXPECT_TRUE(PumpUntil([&] { return probe.seen && !::FindWindowW(L"#32768", nullptr); }, 5000)) << c.shot;
+        EXPECT_EQ(probe.items, c.items) << c.shot;
+        EXPECT_EQ(c.on == &bar->count ? bar->pop.PopupComponent() : bar->popmain.PopupComponent(), c.on);
+        g_probe = nullptr;
+    }
+}
+
+// Last: it ends the suite's bar.
+TEST_F(BarWindow, TrayIconAndHotkeysAreThereWithTheBar_AndGoneAfterIt) {
+    NOTIFYICONDATAW probe{};
+    probe.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    probe.hWnd = hwnd;
+    probe.uID = 1;
+    probe.uFlags = NIF_TIP;
+    wcscpy(probe.szTip, L"Kitebar");
+    EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &probe));
+    bar.reset();
+    EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe));
+    // The hotkeys are free again.
+    EXPECT_TRUE(::RegisterHotKey(nullptr, 1, MOD_CONTROL, VK_F11));
+    ::UnregisterHotKey(nullptr, 1);
+}
+
+}  // namespace
+}  // namespace kb::app
