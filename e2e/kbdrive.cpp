@@ -22,6 +22,7 @@
 //   type TEXT                              types TEXT as Unicode key presses
 //   menu ITEM                              picks ITEM from the open popup menu (arrow keys + enter)
 //   menu-items                             the open popup menu's items
+//   menu-pick N                            the N-th selectable item of the open popup menu
 //   tradesim COMMAND                       WM_COPYDATA to tradesim's control window
 //   tray                                   tray icon windows the shell shows
 //   start NAME EXE ARG...                  starts a program (Unix paths become Z:\ paths)
@@ -424,6 +425,19 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         need(1);
         TypeText(a[1]);
         Pause(20);
+        return "ok";
+    }
+    if (verb == "menu-pick") {
+        // Under Wine another process's HMENU cannot be read, so the script
+        // names the item by its place among the menu's selectable items.
+        need(1);
+        if (!WaitUntil(2000, [&] { return OpenMenu(nullptr) != nullptr || FindTop("#32768") != nullptr; }))
+            return "fail no open menu";
+        const int steps = number(a[1]);
+        for (int i = 0; i < steps; ++i)
+            PressKeys("down");
+        PressKeys("enter");
+        Pause(30);
         return "ok";
     }
     if (verb == "menu-items" || verb == "menu") {

@@ -55,7 +55,7 @@ kb() {
   local line="" arg
   for arg in "$@"; do
     case "$arg" in
-      *" "*) line+=" \"$arg\"" ;;
+      "" | *" "*) line+=" \"$arg\"" ;;
       *) line+=" $arg" ;;
     esac
   done

@@ -213,6 +213,57 @@ scenario_chart_pickup() {
   fail "the bar's code box reads \"$code\", not 000002"
 }
 
+# The bar's main menu as it opens on the grip, selectable items only (the
+# separators are skipped by the arrow keys). Another process's menu cannot
+# be read under Wine, so the harness keeps the list.
+main_menu_items=(最小化 监控大智慧 "监控交易师(KingTrader)" 一键减仓 一键清仓 一键卖出 全部减仓 全部清仓 一键买入
+  全部撤单 撤买 撤卖 撤最后一笔 查询持仓 打开交易系统 设置 关于 退出)
+
+# Opens the bar's main menu with a right click on the grip and picks an item.
+main_menu() {  # item
+  local i
+  for i in "${!main_menu_items[@]}"; do
+    if [ "${main_menu_items[$i]}" = "$1" ]; then
+      kb rclick-child KitebarForm Button "" >/dev/null
+      kb menu-pick $((i + 1)) >/dev/null || fail "no menu to pick $1 from"
+      return 0
+    fi
+  done
+  fail "no menu item $1"
+}
+
+scenario_holdings_menu() {
+  start_tradesim
+  start_kitebar
+  main_menu 查询持仓
+  expect_journal "copy holdings to clipboard (2 rows)" 3000
+  kb wait-class "#32770" 3000 >/dev/null || fail "no report box"
+  local report
+  report="$(kb children "#32770")"
+  echo "    report: $report" >>"$e2e_log"
+  case "$report" in
+    *"万科A(000002) 2300  2300"*"浦发银行(600000) 5000  5000"*) ;;
+    *) fail "holdings report: $report" ;;
+  esac
+  kb key enter >/dev/null
+  kb wait-gone "#32770" 3000 >/dev/null || fail "the report box stayed"
+}
+
+scenario_cancel_menu() {
+  start_tradesim
+  start_kitebar
+  kb driver-order buy 000001 0 5 100 submit >/dev/null  # at the last price: waits
+  kb driver-order buy 000001 0 5 200 submit >/dev/null
+  expect_journal "open #2"
+  kb tradesim stop-client >/dev/null                   # the client elsewhere: F4 page
+  kb tradesim start-client >/dev/null
+  main_menu 撤最后一笔
+  expect_journal "click CancelLastButton" 3000
+  expect_journal "cancel #2 buy 000001 qty 200" 3000
+  main_menu 全部撤单
+  expect_journal "cancel #1 buy 000001 qty 100" 3000
+}
+
 # ---- runner
 
 run_scenario() {
@@ -253,7 +304,7 @@ run_scenario() {
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
-  startup:bar hotkey_buy:bar hotkey_sell:bar chart_pickup:charts)
+  startup:bar hotkey_buy:bar hotkey_sell:bar holdings_menu:bar cancel_menu:bar chart_pickup:charts)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"
