@@ -6,6 +6,7 @@
 // control window.
 //
 //   tick                                   current GetTickCount
+//   settle                                 every visible window has handled its queue and painted
 //   wait-window FRAGMENT MS                a visible top-level window whose title holds FRAGMENT
 //   wait-class CLASS MS                    a visible top-level window of that class
 //   wait-gone FRAGMENT MS                  no such window any more
@@ -198,7 +199,12 @@ void ClickAt(HWND window, bool right) {
     in[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
     in[2] = in[0];
     in[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(3, in, sizeof(INPUT));
+    // One event at a time, as a hand would: the window under the pointer
+    // must have seen the move before the button goes down.
+    for (INPUT& event : in) {
+        ::SendInput(1, &event, sizeof(INPUT));
+        ::Sleep(15);
+    }
 }
 
 // Lets the system deliver what SendInput queued before the next command.
@@ -216,6 +222,16 @@ bool WaitUntil(DWORD timeoutMs, Test test) {
             return false;
         ::Sleep(10);
     }
+}
+
+// A click that also activates its window can lose the press to the focus
+// change the activation makes; a hand clicks an already active window.
+void Activate(HWND top) {
+    if (::GetForegroundWindow() == top)
+        return;
+    ::SetForegroundWindow(top);
+    WaitUntil(500, [&] { return ::GetForegroundWindow() == top; });
+    Pause(30);
 }
 
 HMENU OpenMenu(HWND* owner) {
@@ -334,6 +350,18 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? "ok"
                                                                          : "fail error " + std::to_string(status);
     }
+    if (verb == "settle") {
+        // Every window has handled its queue and painted, so a screenshot
+        // shows what the journal already says.
+        for (HWND w : TopWindows()) {
+            if (!::IsWindowVisible(w))
+                continue;
+            DWORD_PTR ignored = 0;
+            ::SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
+            ::RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+        return "ok";
+    }
     if (verb == "tick")
         return "ok " + std::to_string(::GetTickCount());
     if (verb == "quit") {
@@ -388,25 +416,31 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
     }
     if (verb == "click-child" || verb == "rclick-child") {
         need(3);
-        HWND w = FindChild(top(a[1]), a[2], a[3], 1);
+        const HWND owner = top(a[1]);
+        HWND w = FindChild(owner, a[2], a[3], 1);
         if (w == nullptr)
             return "fail no " + a[2] + " \"" + a[3] + "\" in " + a[1];
+        Activate(owner);
         ClickAt(w, verb == "rclick-child");
         Pause(30);
         return "ok";
     }
     if (verb == "focus-child" || verb == "set-text" || verb == "text") {
         need(3);
-        HWND w = FindChild(top(a[1]), a[2], "", number(a[3]));
+        const HWND owner = top(a[1]);
+        HWND w = FindChild(owner, a[2], "", number(a[3]));
         if (w == nullptr)
             return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
         if (verb == "text")
             return "ok " + TitleOf(w);
+        Activate(owner);
         ClickAt(w, false);
         Pause(30);
         if (verb == "set-text") {
             need(4);
-            PressKeys("ctrl+A");
+            // Not Ctrl+A: on the bar's quantity box that is the "1/2 仓" shortcut.
+            PressKeys("home");
+            PressKeys("shift+end");
             PressKeys("delete");
             TypeText(a[4]);
             Pause(30);

@@ -94,5 +94,6 @@ count_journal() {
 }
 
 screenshot() {
+  kb settle >/dev/null || true
   import -display "$DISPLAY" -window root "$1" 2>>"$e2e_log" || echo "screenshot failed: $1" >>"$e2e_log"
 }

@@ -119,7 +119,7 @@ public:
         m_host->SetGridText([this] { return m_client->HoldingsText(); });
         m_host->SetCloseHandler([] { ::PostQuitMessage(0); });
         if (m_logWindow)
-            m_log = std::make_unique<LogWindow>(m_instance, RECT{900, 40, 1280, 640}, m_host->Font());
+            m_log = std::make_unique<LogWindow>(m_instance, RECT{900, 62, 1280, 640}, m_host->Font());
         m_client->SetJournalListener([this](const std::string& line) { OnJournal(line); });
 
         std::vector<ChartWindow::Stock> stocks;

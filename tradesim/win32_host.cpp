@@ -385,7 +385,7 @@ void Win32Host::Paint(HWND window, const Info& info) {
     if (info.kind == Kind::Grid) {
         ::FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         const std::string text = m_gridText ? m_gridText() : std::string();
-        const INT tabs[] = {70, 150, 220, 290, 360, 450, 520, 610, 700};
+        const INT tabs[] = {64, 128, 190, 252, 314, 392, 456, 540, 630};
         int y = 2;
         bool header = true;
         for (const std::string& line : SplitLines(text)) {

@@ -241,7 +241,7 @@ void TradingClient::OpenLogin() {
 }
 
 void TradingClient::OpenMain() {
-    m_main = Create(0, "Afx:00400000:b:00010003:00000006:00000000", 0, m_config.title, {0, 40, 900, 600});
+    m_main = Create(0, "Afx:00400000:b:00010003:00000006:00000000", 0, m_config.title, {0, 62, 900, 578});
     m_names[m_main] = "MainWindow";
     // Toolbar and function tree: the bulk of a real client's controls.
     const Hwnd toolbar = Create(m_main, "AfxControlBar42s", 59419, "", {0, 0, 900, 28});
@@ -250,7 +250,7 @@ void TradingClient::OpenMain() {
     for (std::size_t i = 0; i < tools.size(); ++i)
         Create(toolbar, "Button", 32771 + static_cast<std::int32_t>(i), tools[i],
                {4 + static_cast<int>(i) * 88, 2, 84, 24});
-    const Hwnd tree = Create(m_main, "AfxWnd42s", 59650, "", {0, 30, 120, 520});
+    const Hwnd tree = Create(m_main, "AfxWnd42s", 59650, "", {0, 30, 120, 500});
     static const std::array<std::string_view, 12> items = {"买入",     "卖出",     "撤单",     "双向委托",
                                                            "查询",     "资金股份", "当日委托", "当日成交",
                                                            "历史成交", "资金明细", "新股申购", "银证转账"};
@@ -258,10 +258,10 @@ void TradingClient::OpenMain() {
         Create(tree, "Static", id::kStatic, items[i], {8, 8 + static_cast<int>(i) * 24, 104, 20});
     const Hwnd hidden = Create(m_main, "AfxWnd42s", 0, "", {0, 0, 0, 0, false});
     Noise(hidden, 140, 4000, 0, 0, false);
-    Create(m_main, "msctls_statusbar32", 59393, "就绪", {0, 552, 900, 20});
-    m_pane = Create(m_main, "AfxMDIFrame42s", id::kPane, "", {122, 30, 770, 520});
+    Create(m_main, "msctls_statusbar32", 59393, "就绪", {0, 532, 900, 20});
+    m_pane = Create(m_main, "AfxMDIFrame42s", id::kPane, "", {122, 30, 770, 500});
     if (m_layout != nullptr && m_layout->PrefersPrebuiltPages())
-        m_holder = Create(0, "#32770", 0, "", {0, 0, 770, 520, false});
+        m_holder = Create(0, "#32770", 0, "", {0, 0, 770, 500, false});
     Log("main window opened: " + m_config.title);
     ShowPage(m_config.startPage);
 }
@@ -336,7 +336,7 @@ void TradingClient::BuildOtherPage(Hwnd parent, const std::string& page) {
     static const std::map<std::string, std::string> titles = {
         {"buy", "买入股票"}, {"sell", "卖出股票"}, {"cancel", "撤单"}, {"query", "资金股份查询"}};
     const auto title = titles.find(page);
-    m_pageWindow = Create(parent, "#32770", 0, "", {0, 0, 770, 520});
+    m_pageWindow = Create(parent, "#32770", 0, "", {0, 0, 770, 500});
     Create(m_pageWindow, "Static", id::kStatic, title == titles.end() ? page : title->second, {10, 8, 300, 20});
     Noise(m_pageWindow, 60, 6000, 10, 40, true);
 }
@@ -378,7 +378,7 @@ void TradingClient::BuildSide(Hwnd parent, SideControls& side, bool buy, int x) 
 
 void TradingClient::BuildOrderPage(Hwnd parent) {
     OrderPageWindows& p = m_page;
-    p.page = Create(parent, "#32770", 0, "", {0, 0, 770, 520});
+    p.page = Create(parent, "#32770", 0, "", {0, 0, 770, 500});
     m_pageNames[p.page] = "OrderPage";
     // Hidden dialogs of other functions come first in a real client's tree;
     // some of their controls share IDs with the ones the bar uses, under
@@ -433,11 +433,11 @@ void TradingClient::BuildOrderPage(Hwnd parent) {
     p.cancelLast = Create(bar, "Button", id::kCancelLast, "撤最后一笔", {288, 2, 90, 28});
     Create(bar, "Button", 2054, "刷新", {384, 2, 90, 28});
 
-    const Hwnd tabs = Create(p.page, "#32770", 0, "", {10, 366, 750, 150});
+    const Hwnd tabs = Create(p.page, "#32770", 0, "", {10, 366, 750, 130});
     static const std::array<std::string_view, 4> tabNames = {"持仓", "当日委托", "当日成交", "可撤"};
     for (std::size_t i = 0; i < tabNames.size(); ++i)
         Create(tabs, "Static", id::kStatic, tabNames[i], {static_cast<int>(i) * 80, 0, 76, 20});
-    p.grid = Create(tabs, "CVirtualGridCtrl", id::kGrid, "", {0, 22, 750, 128});
+    p.grid = Create(tabs, "CVirtualGridCtrl", id::kGrid, "", {0, 22, 750, 108});
     Noise(p.page, 80, 3100, 0, 0, false);
 
     m_pageNames[p.cancelAll] = "CancelAllButton";

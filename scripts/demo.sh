@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Builds everything and runs Kitebar against tradesim, the paper-trading
+# stand-in for the brokerage client.
+#
+# With a display (DISPLAY set) both programs open there, on a Wine desktop
+# of their own, for you to try: type a code and a quantity into the bar,
+# press 买 or Ctrl+F11, and watch tradesim's order log. Close the bar
+# ("退出" in its menu) to end.
+#
+# Without a display it plays a short trading sequence under Xvfb (pick up
+# a stock from the chart window, buy, query the holdings, sell half) and
+# writes screenshots and tradesim's journal to demo-output/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+build="${KB_DEMO_BUILD:-build/win}"
+"$root/scripts/setup-deps.sh"
+echo "== building the Windows configuration ($build)"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kitebar tradesim kbdrive
+build="$(cd "$build" && pwd)"
+
+export KB_E2E_WINEPREFIX="$root/build/wineprefix-demo"
+source "$root/e2e/lib.sh"
+out="$root/demo-output"
+rm -rf "$out"
+mkdir -p "$out"
+e2e_log="$out/demo.log"
+: >"$e2e_log"
+tradesim="$build/tradesim/tradesim.exe"
+kitebar="$build/app/kitebar.exe"
+
+interactive=0
+if [ -n "${DISPLAY:-}" ]; then
+  interactive=1
+else
+  kb_start_xvfb
+fi
+trap 'e2e_stop_driver; kb_stop_xvfb' EXIT
+e2e_prepare_prefix
+e2e_start_driver "$build/e2e/kbdrive.exe"
+kb reg-delete HKLM 'Software\Kitebar' >/dev/null
+
+journal="$out/journal.txt"
+kb start tradesim "$tradesim" --journal "$journal" --state "$out/state.txt" "chart=dzh 000002" >/dev/null
+wait_journal "$journal" " ready" 20000 >/dev/null || { echo "demo: tradesim did not start" >&2; exit 1; }
+kb start kitebar "$kitebar" >/dev/null
+kb wait-class KitebarForm 20000 >/dev/null || { echo "demo: the bar did not appear" >&2; exit 1; }
+
+if [ $interactive -eq 1 ]; then
+  echo "== Kitebar and tradesim are running on $DISPLAY; close the bar (退出) to end."
+  echo "   tradesim's journal: $journal"
+  kb exited kitebar 86400000 >/dev/null || true
+  kb stop tradesim >/dev/null || true
+  exit 0
+fi
+
+step=0
+shot() {  # name, what the picture shows
+  step=$((step + 1))
+  local file
+  file="$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"
+  screenshot "$file"
+  printf '%-28s %s\n' "$(basename "$file")" "$2" | tee -a "$out/README.txt"
+}
+# Clicks a control until tradesim's journal shows the effect: under Wine the
+# first click into a window that was just brought to the front is now and
+# then taken by the activation.
+click_until() {  # top child-class text journal-fragment
+  local before tries
+  before="$(count_journal "$journal" "$4")"
+  for tries in 1 2 3; do
+    kb click-child "$1" "$2" "$3" >/dev/null
+    for _ in $(seq 1 50); do
+      [ "$(count_journal "$journal" "$4")" -gt "$before" ] && return 0
+      sleep 0.03
+    done
+    echo "   (click on $3 not taken, try $((tries + 1)))" >>"$e2e_log"
+  done
+  return 1
+}
+need() {  # fragment, what went wrong
+  wait_journal "$journal" "$1" 5000 >/dev/null || { echo "demo: $2 (see $e2e_log)" >&2; exit 1; }
+}
+
+: >"$out/README.txt"
+shot start "the bar (top right), tradesim's main window, order log and the 大智慧 chart"
+
+# 1. The chart shows 万科A; the bar picks up its code within a second.
+code=""
+for _ in $(seq 1 30); do
+  code="$(kb text KitebarForm Edit 1)" || true
+  [ "$code" = 000002 ] && break
+  sleep 0.1
+done
+if [ "$code" != 000002 ]; then
+  echo "   (no pickup from the chart: typing the code instead)" | tee -a "$out/README.txt"
+  kb set-text KitebarForm Edit 1 000002 >/dev/null
+fi
+shot pickup "code 000002 (万科A) in the bar"
+
+# 2. Buy 1000 with the bar's 买 button; the order is entered, and the trader
+#    sends it with the client's own 买入 button.
+kb set-text KitebarForm Edit 2 1000 >/dev/null
+click_until KitebarForm Button 买 "key F6 MainWindow" || true
+need 'text BuyQuantityEdit "1000"' "the buy did not reach tradesim"
+shot buy-entered "the buy entered on tradesim's order page"
+click_until 网上股票交易系统 Button "买入[B]" "click BuyButton" || true
+need "fill #1 buy 000002" "the buy was not filled"
+shot bought "bought: 1000 万科A filled (the new shares are not sellable until tomorrow)"
+
+# 3. Holdings report from the bar's menu.
+kb rclick-child KitebarForm Button "" >/dev/null
+kb menu-pick 14 >/dev/null  # 查询持仓
+need "copy holdings to clipboard" "the holdings were not read"
+kb wait-class "#32770" 3000 >/dev/null || true
+shot holdings "the bar's holdings report"
+kb key enter >/dev/null
+
+# 4. Sell half of what can be sold: 2300 available, half rounded up to
+#    whole lots is 1200, sold at the default price level with the 限价 box.
+kb click-child KitebarForm Button 限价 >/dev/null
+kb set-text KitebarForm Edit 2 1200 >/dev/null
+kb foreground TradesimLog >/dev/null
+kb key ctrl+F12 >/dev/null
+need 'text SellQuantityEdit "1200"' "the sell did not reach tradesim"
+shot sell-entered "Ctrl+F12: the sell of 1200 entered"
+click_until 网上股票交易系统 Button "卖出[S]" "click SellButton" || true
+need "fill #2 sell 000002" "the sell was not filled"
+shot sold "sold 1200 万科A; the order log shows both orders"
+
+kb stop kitebar >/dev/null || true
+kb stop tradesim >/dev/null || true
+cp "$out/state.txt" "$out/final-state.txt" 2>/dev/null || true
+echo "== demo done: screenshots, journal.txt and final-state.txt in $out"
