@@ -4,14 +4,11 @@
 #include <optional>
 #include <utility>
 
-#include "core/number.h"
-#include "driver/holdings.h"
+#include "driver/order_page.h"
 
 namespace kb::driver {
 
 namespace {
-
-constexpr std::uint32_t kPageSwitchMs = 300;
 
 constexpr std::array<std::pair<std::string_view, Role>, 4> kButtons = {{
     {cancel_kind::kAll, Role::CancelAllButton},
@@ -31,21 +28,8 @@ std::optional<Role> ButtonFor(std::string_view kind) {
 }  // namespace
 
 void CancelOrders(Driver& driver, OrderBar& bar, const std::string& kind, bool show) {
-    const std::string tradingText = driver.FindTradingWindow();
-    if (tradingText.empty()) {
-        if (show)
-            bar.ShowMessage(std::string(holdings_text::kClientNotRunning));
+    if (!OpenOrderPage(driver, bar, show))
         return;
-    }
-    const auto trading = ReadHandle(tradingText);
-    if (!trading)
-        return;
-    driver.PressF6(*trading);
-    driver.PumpWait(kPageSwitchMs);
-
-    if (!ReadHandle(driver.FindOrderPanel()))
-        return;
-    driver.MapOrderPanelControls();
     const std::optional<Role> role = ButtonFor(kind);
     if (!role)
         return;

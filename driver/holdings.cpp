@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "core/number.h"
 #include "core/text.h"
+#include "driver/order_page.h"
 
 namespace kb::driver {
 
 namespace {
-constexpr std::uint32_t kPageSwitchMs = 300;
 constexpr std::uint32_t kGridCopyMs = 300;
 }  // namespace
 
@@ -67,21 +66,8 @@ std::string ReadClipboardText(platform::Clipboard& clipboard) {
 }
 
 void RefreshHoldings(Driver& driver, OrderBar& bar, bool show) {
-    const std::string tradingText = driver.FindTradingWindow();
-    if (tradingText.empty()) {
-        if (show)
-            bar.ShowMessage(std::string(holdings_text::kClientNotRunning));
+    if (!OpenOrderPage(driver, bar, show))
         return;
-    }
-    const auto trading = ReadHandle(tradingText);
-    if (!trading)
-        return;
-    driver.PressF6(*trading);
-    driver.PumpWait(kPageSwitchMs);
-
-    if (!ReadHandle(driver.FindOrderPanel()))
-        return;
-    driver.MapOrderPanelControls();
     {
         // Destroying the backup puts the trader's content back should
         // anything below throw.
