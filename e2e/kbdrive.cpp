@@ -16,6 +16,7 @@
 //   foreground CLASS|FRAGMENT              bring it to the front
 //   click-child TOP CHILDCLASS TEXT        left click in the middle of that control
 //   rclick-child TOP CHILDCLASS TEXT       right click there
+//   check-child TOP CHILDCLASS TEXT on|off clicks a check box until it is so
 //   focus-child TOP CHILDCLASS ORDINAL     click into the ORDINAL-th control of that class
 //   set-text TOP CHILDCLASS ORDINAL TEXT   select all in that control and type TEXT
 //   text TOP CHILDCLASS ORDINAL            that control's text
@@ -60,6 +61,17 @@ std::string TitleOf(HWND window) {
     wchar_t buffer[1024];
     const int got = ::GetWindowTextW(window, buffer, 1024);
     return kb::win32::NarrowBuffer(buffer, static_cast<std::size_t>(got < 0 ? 0 : got));
+}
+
+// A control's text as its program holds it: GetWindowText does not ask
+// another program's controls.
+std::string ControlText(HWND window) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR got = 0;
+    if (!::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                               &got))
+        return {};
+    return kb::win32::NarrowBuffer(buffer, got < 1024 ? static_cast<std::size_t>(got) : 1023);
 }
 
 std::string ClassOf(HWND window) {
@@ -425,6 +437,25 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         Pause(30);
         return "ok";
     }
+    if (verb == "check-child") {
+        need(4);
+        const HWND owner = top(a[1]);
+        HWND w = FindChild(owner, a[2], a[3], 1);
+        if (w == nullptr)
+            return "fail no " + a[2] + " \"" + a[3] + "\" in " + a[1];
+        const LRESULT wanted = a[4] == "on" ? BST_CHECKED : BST_UNCHECKED;
+        auto state = [&] {
+            DWORD_PTR r = 0;
+            ::SendMessageTimeoutW(w, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &r);
+            return static_cast<LRESULT>(r);
+        };
+        for (int attempt = 0; attempt < 3 && state() != wanted; ++attempt) {
+            Activate(owner);
+            ClickAt(w, false);
+            WaitUntil(500, [&] { return state() == wanted; });
+        }
+        return state() == wanted ? "ok" : "fail " + a[3] + " did not change";
+    }
     if (verb == "focus-child" || verb == "set-text" || verb == "text") {
         need(3);
         const HWND owner = top(a[1]);
@@ -432,20 +463,25 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         if (w == nullptr)
             return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
         if (verb == "text")
-            return "ok " + TitleOf(w);
-        Activate(owner);
-        ClickAt(w, false);
-        Pause(30);
-        if (verb == "set-text") {
+            return "ok " + ControlText(w);
+        // A click now and then goes to the activation instead of the box
+        // (Wine): type, check what the box holds, and click again if needed.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Activate(owner);
+            ClickAt(w, false);
+            Pause(30);
+            if (verb == "focus-child")
+                return "ok";
             need(4);
             // Not Ctrl+A: on the bar's quantity box that is the "1/2 仓" shortcut.
             PressKeys("home");
             PressKeys("shift+end");
             PressKeys("delete");
             TypeText(a[4]);
-            Pause(30);
+            if (WaitUntil(500, [&] { return ControlText(w) == a[4]; }))
+                return "ok";
         }
-        return "ok";
+        return "fail " + a[2] + " #" + a[3] + " reads \"" + ControlText(w) + "\"";
     }
     if (verb == "key") {
         need(1);

@@ -191,7 +191,7 @@ scenario_hotkey_buy() {
 scenario_hotkey_sell() {
   start_tradesim
   start_kitebar
-  kb click-child KitebarForm Button 限价 >/dev/null
+  kb check-child KitebarForm Button 限价 on >/dev/null
   hotkey_order ctrl+F12 000002 1000
   expect_journal "key F2 OrderPage" 3000
   expect_journal "text SellCodeEdit \"000002\"" 3000
@@ -267,15 +267,16 @@ scenario_cancel_menu() {
 # ---- runner
 
 run_scenario() {
-  local name="$1" needs_bar="$2"  # sim, bar, or the subsystem it needs
+  local name="$1" needs_bar="$2"  # sim, bar, or pending
   if [ "$needs_bar" != sim ] && ! kitebar_built; then
     echo "  skip $name (no $kitebar yet)"
     skipped=$((skipped + 1))
     return
   fi
-  # Scenarios of a subsystem that has not landed yet wait for it.
-  if [ "$needs_bar" = charts ] && [ ! -f "$root/charts/CMakeLists.txt" ]; then
-    echo "  skip $name (the stock code pickup has not landed yet)"
+  # A scenario whose feature has not landed in the bar yet runs only when
+  # named on the command line; its issue moves it into the default run.
+  if [ "$needs_bar" = pending ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then
+    echo "  skip $name (pending: run it by name)"
     skipped=$((skipped + 1))
     return
   fi
@@ -304,7 +305,7 @@ run_scenario() {
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
-  startup:bar hotkey_buy:bar hotkey_sell:bar holdings_menu:bar cancel_menu:bar chart_pickup:charts)
+  startup:bar hotkey_buy:bar hotkey_sell:bar holdings_menu:bar cancel_menu:bar chart_pickup:pending)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

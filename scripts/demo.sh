@@ -120,7 +120,7 @@ kb key enter >/dev/null
 
 # 4. Sell half of what can be sold: 2300 available, half rounded up to
 #    whole lots is 1200, sold at the default price level with the 限价 box.
-kb click-child KitebarForm Button 限价 >/dev/null
+kb check-child KitebarForm Button 限价 on >/dev/null
 kb set-text KitebarForm Edit 2 1200 >/dev/null
 kb foreground TradesimLog >/dev/null
 kb key ctrl+F12 >/dev/null
