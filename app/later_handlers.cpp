@@ -2,6 +2,7 @@
 // cancel, quantity tools, code pickup). Each is one small method so that its
 // body can call its command; until then each only reports that it ran.
 #include "app/main_form.h"
+#include "charts/pickup.h"
 #include "driver/buy_sell.h"
 #include "driver/cancel.h"
 #include "driver/holdings.h"
@@ -75,14 +76,24 @@ void TfrmMain::miOpenXDClick() {
 
 void TfrmMain::miMonitorDZHClick() {
     Trace("miMonitorDZHClick");
+    miMonitorDZH.SetChecked(!miMonitorDZH.Checked());
 }
 
 void TfrmMain::miMonitorJYSClick() {
     Trace("miMonitorJYSClick");
+    miMonitorJYS.SetChecked(!miMonitorJYS.Checked());
 }
 
 void TfrmMain::Timer1Timer() {
     Trace("Timer1Timer");
+    const charts::ChartStock stock =
+        charts::PickUpStock(m_driver, m_codeTable.Lines(), miMonitorDZH.Checked(), miMonitorJYS.Checked());
+    if (!stock.found)
+        return;
+    // Rewriting an unchanged code would move the trader's caret.
+    if (code.Text() != stock.code)
+        code.SetText(stock.code);
+    code.SetHint(stock.name);
 }
 
 void TfrmMain::countDblClick() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/color_button.h"
+#include "charts/code_table.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "platform/clipboard.h"
@@ -60,6 +61,8 @@ public:
 
     driver::Driver& GetDriver() { return m_driver; }
     settings::Settings& GetSettings() { return m_settings; }
+    // The stock code table the pickup reads; the settings dialog shows it.
+    charts::CodeTable& GetCodeTable() { return m_codeTable; }
 
     // ---- driver::OrderBar
     std::string CodeText() override { return code.Text(); }
@@ -201,6 +204,7 @@ private:
 
     driver::Driver m_driver;
     settings::Settings m_settings;
+    charts::CodeTable m_codeTable;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
     std::uint16_t m_startHotKeyAtom = 0;

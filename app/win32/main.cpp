@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "app/main_form.h"
+#include "charts/code_table_file.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "ui/application.h"
@@ -16,6 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         kb::win32::Win32Clock clock;
         kb::win32::Win32MessagePump pump;
         kb::win32::Win32Clipboard clipboard;
+        kb::win32::Win32Files files;
         kb::ui::win32::Win32Backend backend(instance);
         // Waits inside commands dispatch through the same keyboard rules as
         // the main loop.
@@ -23,7 +26,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         kb::ui::Application app(backend);
         app.SetTitle(kb::app::bar::kTitle);
         kb::app::TfrmMain frmMain(app, kb::app::Seams{desktop, pump, clock, clipboard});
+        // The code table is loaded where the settings dialog is created and
+        // saved where it is destroyed: after the bar, and before it.
+        const std::string codeTablePath = kb::charts::CodeTablePath(files);
+        kb::charts::LoadCodeTableFile(frmMain.GetCodeTable(), files, codeTablePath, frmMain);
         app.Run();
+        kb::charts::SaveCodeTableFile(frmMain.GetCodeTable(), files, codeTablePath, frmMain);
         return 0;
     } catch (const std::exception& e) {
         // Only what the event dispatch could not take ends up here.
