@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kb::charts {
+
+// The built-in table: one row per stock, six-digit code, TAB, short name,
+// rows separated by LF.
+std::string_view BuiltInCodeTableRows();
+
+// The stock code table: the text the trader reads and edits (rows separated
+// by CR LF) with its lines, and whether the trader has changed it.
+class CodeTable {
+public:
+    // Holds the built-in table, unmodified.
+    CodeTable();
+
+    const std::string& Text() const { return m_text; }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    // Text the program puts in (the built-in table, the file's content):
+    // not an edit, so the modification flag is cleared.
+    void SetText(std::string text);
+    // The trader's edit: sets the modification flag.
+    void Edit(std::string text);
+
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+private:
+    void Assign(std::string text);
+
+    std::string m_text;
+    std::vector<std::string> m_lines;
+    bool m_modified = false;
+};
+
+// The code for a name, the name for a code, or empty text: the first row
+// (trimmed) that holds key and splits into at least two fields at TAB, comma
+// or semicolon answers with its first field when its second field is the
+// key, else with its second field. Exact and case-sensitive; an empty key
+// gets no answer.
+std::string LookupCodeTable(const std::vector<std::string>& table, std::string_view key);
+
+// The code of the row whose name is exactly name; empty when the first row
+// that answers a lookup of name names another stock or a code was given.
+std::string CodeForName(const std::vector<std::string>& table, std::string_view name);
+
+}  // namespace kb::charts

@@ -1,0 +1,74 @@
+#include "charts/pickup.h"
+
+#include "charts/code_table.h"
+#include "core/text.h"
+
+namespace kb::charts {
+
+namespace {
+
+std::string FrontTitle(driver::Driver& driver, std::string_view fragment) {
+    if (!driver.FindTopWindows(fragment))
+        return {};
+    return driver.found().FoundTitles.front();
+}
+
+}  // namespace
+
+std::string TextBetween(std::string_view opening, std::string_view closing, std::string_view text) {
+    const std::string trimmed = Trim(text);
+    const std::size_t start = trimmed.find(opening);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = trimmed.find(closing, start);
+    const std::size_t from = start + opening.size();
+    if (end == std::string::npos || end < from)
+        return {};
+    return trimmed.substr(from, end - from);
+}
+
+std::string ReadDzhTitle(driver::Driver& driver) {
+    return FrontTitle(driver, title::kDzh);
+}
+
+std::string ReadKingTraderTitle(driver::Driver& driver) {
+    return FrontTitle(driver, title::kKingTrader);
+}
+
+ChartStock ParseDzhTitle(const std::vector<std::string>& table, std::string_view title) {
+    if (IsBlank(title))
+        return {};
+    std::string name = TextBetween("[", "]", title);
+    // A lookup that answers with a name (the title held part of a name, or a
+    // code) would put that name into the code box.
+    std::string code = CodeForName(table, name);
+    if (code.empty())
+        return {};
+    return {true, std::move(code), std::move(name)};
+}
+
+ChartStock ParseKingTraderTitle(std::string_view title) {
+    if (IsBlank(title))
+        return {};
+    const std::vector<std::string> fields = SplitQuoted(TextBetween("[", "]", title), "\t-");
+    if (fields.size() < 3)
+        return {};
+    return {true, Trim(fields[1]), Trim(fields[0])};
+}
+
+ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,
+                       bool watchKingTrader) {
+    ChartStock dzh;
+    ChartStock kingTrader;
+    if (watchDzh)
+        dzh = ParseDzhTitle(table, ReadDzhTitle(driver));
+    if (watchKingTrader)
+        kingTrader = ParseKingTraderTitle(ReadKingTraderTitle(driver));
+    if (dzh.found && !dzh.code.empty())
+        return dzh;
+    if (kingTrader.found && !kingTrader.code.empty())
+        return kingTrader;
+    return {};
+}
+
+}  // namespace kb::charts

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kb::platform {
+
+// The few file and code-page operations the program needs: the code table
+// file beside the executable, kept in the GBK code page (936) on disk. Paths
+// and texts are UTF-8.
+class Files {
+public:
+    virtual ~Files() = default;
+
+    // The folder of the running executable, ending in its path separator.
+    virtual std::string ExecutableFolder() = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    // The whole content as bytes; nullopt when the file cannot be opened or
+    // read.
+    virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+    // Creates the file or replaces its content; false when that failed.
+    virtual bool WriteFile(const std::string& path, std::string_view bytes) = 0;
+
+    // Code page 936. Bytes that form no GBK character become a replacement
+    // character and characters GBK has no code for become "?": a text is
+    // never cut short.
+    virtual std::string GbkToUtf8(std::string_view bytes) = 0;
+    virtual std::string Utf8ToGbk(std::string_view text) = 0;
+};
+
+}  // namespace kb::platform

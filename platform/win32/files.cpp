@@ -1,0 +1,115 @@
+#include "platform/win32/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/win32/text.h"
+#include "platform/win32/unique_handle.h"
+
+namespace kb::win32 {
+
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+// A code table is tens of kilobytes; a file beyond this is not one, and the
+// code-page calls take int lengths.
+constexpr LONGLONG kMaxFileBytes = 64LL * 1024 * 1024;
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Win32Files::ExecutableFolder() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            std::wstring path(buffer.data(), length);
+            return Narrow(path.substr(0, path.find_last_of(L"\\/") + 1));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool Win32Files::FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::optional<std::string> Win32Files::ReadFile(const std::string& path) {
+    const UniqueFileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxFileBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() && !::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return std::nullopt;
+    bytes.resize(read);
+    return bytes;
+}
+
+bool Win32Files::WriteFile(const std::string& path, std::string_view bytes) {
+    // Written beside the file and moved over it, so a failed write leaves
+    // the old content in place.
+    const std::wstring target = Widen(path);
+    const std::wstring temporary = target + L".tmp";
+    {
+        const UniqueFileHandle file(
+            ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return false;
+        if (!WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get())) {
+            ::DeleteFileW(temporary.c_str());
+            return false;
+        }
+    }
+    if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Win32Files::GbkToUtf8(std::string_view bytes) {
+    if (bytes.size() > INT_MAX)
+        throw std::length_error("text too long for code page 936");
+    if (bytes.empty())
+        return {};
+    const int length = static_cast<int>(bytes.size());
+    const int units = ::MultiByteToWideChar(kGbkCodePage, 0, bytes.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(kGbkCodePage, 0, bytes.data(), length, wide.data(), units);
+    return Narrow(wide);
+}
+
+std::string Win32Files::Utf8ToGbk(std::string_view text) {
+    const std::wstring wide = Widen(text);
+    if (wide.size() > INT_MAX / 2)
+        throw std::length_error("text too long for code page 936");
+    if (wide.empty())
+        return {};
+    const int units = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), units, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+}  // namespace kb::win32

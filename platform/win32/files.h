@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/files.h"
+
+namespace kb::win32 {
+
+// Files through the W functions; GBK through code page 936 of the system.
+class Win32Files final : public platform::Files {
+public:
+    std::string ExecutableFolder() override;
+    bool FileExists(const std::string& path) override;
+    std::optional<std::string> ReadFile(const std::string& path) override;
+    bool WriteFile(const std::string& path, std::string_view bytes) override;
+    std::string GbkToUtf8(std::string_view bytes) override;
+    std::string Utf8ToGbk(std::string_view text) override;
+};
+
+}  // namespace kb::win32

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "app/main_form.h"
+#include "platform/sim/sim_desktop.h"
+#include "ui/headless/headless_backend.h"
+
+namespace kb::app {
+namespace {
+
+// The bar's once-a-second pickup on the headless widgets, with chart windows
+// on the simulated desktop.
+struct TimerPickup : ::testing::Test {
+    sim::SimDesktop sim;
+    ui::headless::HeadlessBackend backend;
+    ui::Application app{backend};
+    TfrmMain bar{app, Seams{sim, sim, sim, sim}};
+
+    platform::Hwnd Open(std::string_view title) { return sim.AddWindow(0, "TChart", 0, title); }
+    void Tick() {
+        ASSERT_EQ(backend.RunningTimers().size(), 1u);
+        backend.RunningTimers()[0]->Fire();
+    }
+};
+
+TEST_F(TimerPickup, StartsWatchingDzhOnly_AndTheMenuItemsFlipTheirOwnChecks) {
+    EXPECT_TRUE(bar.miMonitorDZH.Checked());
+    EXPECT_FALSE(bar.miMonitorJYS.Checked());
+    bar.miMonitorJYS.Click();
+    EXPECT_TRUE(bar.miMonitorDZH.Checked());
+    EXPECT_TRUE(bar.miMonitorJYS.Checked());
+    bar.miMonitorDZH.Click();
+    bar.miMonitorJYS.Click();
+    EXPECT_FALSE(bar.miMonitorDZH.Checked());
+    EXPECT_FALSE(bar.miMonitorJYS.Checked());
+}
+
+TEST_F(TimerPickup, DzhStockFillsTheCodeBoxAndItsHint) {
+    EXPECT_EQ(bar.code.Hint(), "代码");
+    Open("大智慧 - [平安银行]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000001");
+    EXPECT_EQ(bar.code.Hint(), "平安银行");
+}
+
+TEST_F(TimerPickup, UnknownNameOrNoChartLeavesWhatTheTraderTyped) {
+    bar.code.SetText("600036");
+    Tick();
+    const platform::Hwnd chart = Open("大智慧 - [不存在股]");
+    Tick();
+    sim.SetOwnText(chart, "大智慧 - [ 平安银行]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "600036");
+    EXPECT_EQ(bar.code.Hint(), "代码");
+}
+
+TEST_F(TimerPickup, TwoDzhWindows_TheFrontMostDecides) {
+    const platform::Hwnd pingAn = Open("大智慧 - [平安银行]");
+    Open("大智慧 - [万 科Ａ]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000002");
+    sim.BringToFront(pingAn);
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000001");
+}
+
+TEST_F(TimerPickup, BothWatched_DzhWins_KingTraderWhenDzhShowsNothing) {
+    bar.miMonitorJYS.Click();
+    Open("交易师[万 科Ａ-000002-X]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000002");
+    EXPECT_EQ(bar.code.Hint(), "万 科Ａ");
+    const platform::Hwnd dzh = Open("大智慧 - [平安银行]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000001");
+    sim.DestroyWindow(dzh);
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000002");
+}
+
+TEST_F(TimerPickup, KingTraderTitleWithTwoFieldsChangesNothing) {
+    bar.miMonitorDZH.Click();
+    bar.miMonitorJYS.Click();
+    const platform::Hwnd chart = Open("交易师[平安银行-000001]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "");
+    sim.SetOwnText(chart, "交易师[平安银行-000001-X]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000001");
+}
+
+TEST_F(TimerPickup, NeitherWatched_OrDzhSwitchedOff_TheBoxKeepsItsCode) {
+    Open("大智慧 - [平安银行]");
+    Tick();
+    bar.miMonitorDZH.Click();
+    Open("大智慧 - [万 科Ａ]");
+    Open("交易师[万 科Ａ-000002-X]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000001");
+    EXPECT_EQ(bar.code.Hint(), "平安银行");
+}
+
+// Counts the texts written to the real control (where a write moves the caret).
+struct TextWrites final : ui::ControlPeer {
+    int texts = 0;
+    void Changed(ui::Property what) override { texts += what == ui::Property::Text; }
+    void SetFocus() override {}
+    bool Focused() override { return false; }
+    void Invalidate(bool) override {}
+};
+
+TEST_F(TimerPickup, AnUnchangedStockDoesNotRewriteTheBox) {
+    TextWrites writes;
+    bar.code.AttachPeer(&writes);
+    Open("大智慧 - [平安银行]");
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_EQ(writes.texts, 1);
+    bar.code.SetText("0000");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "000001");
+    EXPECT_EQ(writes.texts, 3);
+    bar.code.AttachPeer(nullptr);
+}
+
+TEST_F(TimerPickup, AnEditOfTheCodeTableCountsAtTheNextTick) {
+    Open("大智慧 - [新股票]");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "");
+    bar.GetCodeTable().Edit("688001\t新股票");
+    Tick();
+    EXPECT_EQ(bar.code.Text(), "688001");
+}
+
+}  // namespace
+}  // namespace kb::app

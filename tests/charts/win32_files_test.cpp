@@ -1,0 +1,57 @@
+// The code table file through the real code page 936 and the W file calls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "charts/code_table_file.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace kb::charts {
+namespace {
+
+struct MessageBar final : driver::OrderBar {
+    std::vector<std::string> messages;
+    std::string CodeText() override { return {}; }
+    std::string CountText() override { return {}; }
+    bool LimitOrderChecked() override { return false; }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void BringToForeground() override {}
+};
+
+constexpr std::string_view kPingAnGbk = "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0";  // 平安银行
+
+TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
+    win32::Win32Files files;
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    const std::string folder = win32::Narrow(temp) + "代码表测试";
+    ::CreateDirectoryW(win32::Widen(folder).c_str(), nullptr);
+    const std::string path = folder + "\\CODE.SNT";
+    ::DeleteFileW(win32::Widen(path).c_str());
+    MessageBar bar;
+
+    CodeTable table;
+    table.Edit("000001\t平安银行\r\n000002\t万 科Ａ\r\n300076\tGQY视讯");
+    SaveCodeTableFile(table, files, path, bar);
+    const std::optional<std::string> bytes = files.ReadFile(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 16), "000001\t" + std::string(kPingAnGbk) + "\r");
+    EXPECT_EQ(bytes->size(), table.Text().size() - 9);  // nine Chinese characters, 3 bytes each in UTF-8, 2 in GBK
+
+    ASSERT_TRUE(files.WriteFile(path, *bytes + "\n600036\t" + files.Utf8ToGbk("招商银行")));
+    CodeTable loaded;
+    LoadCodeTableFile(loaded, files, path, bar);
+    EXPECT_EQ(loaded.Text(), table.Text() + "\r\n600036\t招商银行");
+    EXPECT_FALSE(loaded.Modified());
+    EXPECT_EQ(LookupCodeTable(loaded.Lines(), "万 科Ａ"), "000002");
+    EXPECT_TRUE(bar.messages.empty());
+
+    EXPECT_TRUE(files.ExecutableFolder().ends_with("\\"));
+    EXPECT_TRUE(files.FileExists(files.ExecutableFolder() + "charts_win32_tests.exe"));
+    ::DeleteFileW(win32::Widen(path).c_str());
+    ::RemoveDirectoryW(win32::Widen(folder).c_str());
+}
+
+}  // namespace
+}  // namespace kb::charts
