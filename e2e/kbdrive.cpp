@@ -236,6 +236,12 @@ bool WaitUntil(DWORD timeoutMs, Test test) {
     }
 }
 
+HWND KeyboardFocus() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(0, &info) ? info.hwndFocus : nullptr;
+}
+
 // A click that also activates its window can lose the press to the focus
 // change the activation makes; a hand clicks an already active window.
 void Activate(HWND top) {
@@ -469,7 +475,10 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Activate(owner);
             ClickAt(w, false);
-            Pause(30);
+            // Typed keys go to the focus of the foreground thread: only type
+            // once that is the box, so no stray key reaches another program.
+            if (!WaitUntil(300, [&] { return KeyboardFocus() == w; }))
+                continue;
             if (verb == "focus-child")
                 return "ok";
             need(4);

@@ -182,6 +182,8 @@ scenario_hotkey_buy() {
   local last
   last="$(wait_journal "$journal" "text BuyQuantityEdit \"300\"" 3000)" || fail "no quantity reached tradesim"
   [ "$(count_journal "$journal" "text BuyPriceEdit")" -eq 0 ] || fail "a price was typed for a market order"
+  # What was typed into the bar stayed there.
+  [ "$(count_journal "$journal" "key 0x")" -eq 0 ] || fail "keys typed into the bar reached tradesim"
   echo "    Ctrl+F11 at $hotkey_tick, quantity at ${last%% *}: $((${last%% *} - hotkey_tick)) ms" | tee -a "$e2e_log"
   echo "hotkey_buy: Ctrl+F11 -> last input $((${last%% *} - hotkey_tick)) ms" >>"$artifacts/timings.txt"
 }
