@@ -160,6 +160,11 @@ public:
     void LaunchTradingClient(std::uint32_t waitMs);
     void SaveSettings();
 
+    // ---- the quantity tools
+    // Fills the quantity box with the fraction ("1/2" ... "1/1") of the
+    // buyable (buySide) or sellable amount of the stock in the code box.
+    void SetCount(const std::string& fraction, bool buySide);
+
     // ---- commands of the driver, the quantity tools and the code pickup
     void btBuyClick();
     void btSellClick();
