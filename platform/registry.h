@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kb::platform {
+
+// The registry types the settings tell apart; every other type is Other.
+enum class RegistryType { Dword, String, ExpandString, Other };
+
+struct RegistryValue {
+    RegistryType type = RegistryType::Other;
+    std::uint32_t dword = 0;  // Dword
+    // String and ExpandString: UTF-8 up to the first zero character, an
+    // ExpandString not expanded.
+    std::string text;
+
+    static RegistryValue OfDword(std::uint32_t value) {
+        RegistryValue v;
+        v.type = RegistryType::Dword;
+        v.dword = value;
+        return v;
+    }
+    static RegistryValue OfText(std::string text, RegistryType type = RegistryType::String) {
+        RegistryValue v;
+        v.type = type;
+        v.text = std::move(text);
+        return v;
+    }
+};
+
+// An open key; the destructor closes it.
+class RegistryKey {
+public:
+    virtual ~RegistryKey() = default;
+    // nullopt when the value does not exist or cannot be read.
+    virtual std::optional<RegistryValue> Read(std::string_view name) = 0;
+    // False when the value could not be written.
+    virtual bool WriteDword(std::string_view name, std::uint32_t value) = 0;
+    // REG_SZ with its terminating zero character.
+    virtual bool WriteString(std::string_view name, std::string_view text) = 0;
+};
+
+// Keys under the local-machine root, opened with full access. Paths use "\"
+// between their parts.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // nullptr when the key does not exist or cannot be opened.
+    virtual std::unique_ptr<RegistryKey> OpenKey(std::string_view path) = 0;
+    // Opens the key, creating it when missing; nullptr when neither works.
+    virtual std::unique_ptr<RegistryKey> CreateKey(std::string_view path) = 0;
+};
+
+}  // namespace kb::platform
