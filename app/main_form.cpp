@@ -20,7 +20,10 @@ constexpr const char* kSansSerif = "MS Sans Serif";
 }  // namespace
 
 TfrmMain::TfrmMain(ui::Application& app, const Seams& seams)
-    : ui::Form(app, "frmMain"), m_driver(seams.desktop, seams.pump, seams.clock, seams.clipboard) {
+    : ui::Form(app, "frmMain"),
+      m_driver(seams.desktop, seams.pump, seams.clock, seams.clipboard),
+      m_registry(seams.registry),
+      m_dataProtection(seams.dataProtection) {
     SetUpControls();
     SetUpMenus();
     ConnectEvents();

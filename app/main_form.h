@@ -10,9 +10,12 @@
 #include "driver/window_search.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/data_protection.h"
 #include "platform/desktop.h"
 #include "platform/pump.h"
+#include "platform/registry.h"
 #include "settings/settings_model.h"
+#include "settings/settings_store.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -42,13 +45,17 @@ struct Seams {
     platform::MessagePump& pump;
     platform::Clock& clock;
     platform::Clipboard& clipboard;
+    // The settings store's; without them the settings are neither loaded
+    // nor saved.
+    platform::Registry* registry = nullptr;
+    platform::DataProtection* dataProtection = nullptr;
 };
 
 // The order bar: one always-on-top line with the code and quantity boxes,
 // the Buy and Sell buttons, two check boxes, the grip and two menus.
 // Constructing it makes its window (Createparams) and runs FormCreate; the
 // destructor runs FormDestroy.
-class TfrmMain : public ui::Form, public driver::OrderBar {
+class TfrmMain : public ui::Form, public driver::OrderBar, public settings::BarPlacement {
 public:
     TfrmMain(ui::Application& app, const Seams& seams);
     ~TfrmMain() override;
@@ -70,6 +77,13 @@ public:
     bool LimitOrderChecked() override { return cbXianJia.Checked(); }
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
     void BringToForeground() override;
+
+    // ---- settings::BarPlacement
+    int BarLeft() const override { return Left(); }
+    int BarTop() const override { return Top(); }
+    void SetBarPosition(int left, int top) override { SetPosition(left, top); }
+    std::uint32_t BarColour() const override { return GetColor(); }
+    void ApplyBarColour(std::uint32_t colour) override;
 
     // ---- controls, in tab order
     ui::Button moveit{this, "moveit"};
@@ -209,6 +223,8 @@ private:
 
     driver::Driver m_driver;
     settings::Settings m_settings;
+    platform::Registry* m_registry;
+    platform::DataProtection* m_dataProtection;
     charts::CodeTable m_codeTable;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;

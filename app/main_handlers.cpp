@@ -43,12 +43,15 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::FormClose() {
     Trace("FormClose");
+    // A value that cannot be written escapes as a CommandError: its message
+    // is shown and the bar stays open.
     SaveSettings();
 }
 
 void TfrmMain::LoadSettings() {
     Trace("LoadSettings");
-    settings::LoadSettings();
+    if (m_registry && m_dataProtection)
+        settings::LoadSettings({*m_registry, *m_dataProtection}, *this, m_settings);
 }
 
 void TfrmMain::ClearPresetMenu() {
@@ -68,7 +71,16 @@ void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
 
 void TfrmMain::SaveSettings() {
     Trace("SaveSettings");
-    settings::SaveSettings();
+    if (m_registry && m_dataProtection)
+        settings::SaveSettings({*m_registry, *m_dataProtection}, *this, m_settings);
+}
+
+void TfrmMain::ApplyBarColour(std::uint32_t colour) {
+    SetColor(colour);
+    code.SetColor(colour);
+    count.SetColor(colour);
+    btBuy.SetColor(colour);
+    btSell.SetColor(colour);
 }
 
 void TfrmMain::WMMoving(ui::Rect& proposed) {

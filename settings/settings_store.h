@@ -1,11 +1,56 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/data_protection.h"
+#include "platform/registry.h"
+#include "settings/settings_model.h"
+
 namespace kb::settings {
 
-// Reads the stored settings, the bar's place and its colour, and puts them
-// in place. Not built yet: does nothing.
-void LoadSettings();
-// Writes them back. Not built yet: does nothing.
-void SaveSettings();
+// The key under the local-machine root that holds the settings.
+inline constexpr std::string_view kKeyPath = "Software\\Kitebar";
+
+// What the store reads from and restores to the order bar.
+class BarPlacement {
+public:
+    virtual ~BarPlacement() = default;
+    virtual int BarLeft() const = 0;
+    virtual int BarTop() const = 0;
+    // Sets the left edge, then the top edge.
+    virtual void SetBarPosition(int left, int top) = 0;
+    virtual std::uint32_t BarColour() const = 0;
+    // The bar window, its code and quantity boxes and both colour buttons.
+    virtual void ApplyBarColour(std::uint32_t colour) = 0;
+};
+
+// The seams of the store and the key it keeps the settings in.
+struct Store {
+    platform::Registry& registry;
+    platform::DataProtection& protection;
+    std::string_view keyPath = kKeyPath;
+};
+
+// Puts the stored bar position and colour and every stored setting in place;
+// a value that is missing or of another type leaves its setting as it is.
+// Does nothing when the key does not exist or cannot be opened.
+void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings);
+
+// Writes the bar position and colour and every setting, in the order the
+// settings are defined, creating the key when needed. Does nothing when the
+// key cannot be created. A value that cannot be written stops the save with a
+// CommandError naming the value.
+void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings);
+
+// A credential's stored text: empty for a blank text, else the Base64 form
+// of the text's ANSI code page bytes protected for the current user. Throws
+// CommandError when the protection fails; the clear text is never stored.
+std::string ProtectCredential(platform::DataProtection& protection, std::string_view text);
+// The text back from its stored form; also reads the older form that is the
+// Base64 of the text's own bytes. A value protected for another user reads
+// as empty.
+std::string UnprotectCredential(platform::DataProtection& protection, std::string_view stored);
 
 }  // namespace kb::settings

@@ -59,7 +59,15 @@ void Form::SetVisible(bool visible) {
 }
 
 void Form::Close() {
-    Raise(OnClose);
+    // An error escaping OnClose is shown and the form stays where it is.
+    bool closing = false;
+    Raise([&] {
+        if (OnClose)
+            OnClose();
+        closing = true;
+    });
+    if (!closing)
+        return;
     if (m_app.MainForm() == this)
         m_app.Terminate();
     else

@@ -39,7 +39,7 @@ public:
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     // A close request: OnClose, then the window goes; for the main form the
-    // program ends.
+    // program ends. When OnClose ends with an error, the form stays.
     void Close();
     // Shows the form modally; returns when it is hidden or closed.
     void ShowModal();

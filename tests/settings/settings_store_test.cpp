@@ -1,0 +1,363 @@
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base64.h"
+#include "core/error.h"
+#include "platform/sim/sim_registry.h"
+
+namespace kb::settings {
+namespace {
+
+using platform::RegistryType;
+
+struct FakeBar : BarPlacement {
+    int left = 828;
+    int top = 32;
+    std::uint32_t colour = 540621881;
+    std::vector<std::uint32_t> applied;
+
+    int BarLeft() const override { return left; }
+    int BarTop() const override { return top; }
+    void SetBarPosition(int l, int t) override {
+        left = l;
+        top = t;
+    }
+    std::uint32_t BarColour() const override { return colour; }
+    void ApplyBarColour(std::uint32_t c) override {
+        colour = c;
+        applied.push_back(c);
+    }
+};
+
+struct SettingsStore : ::testing::Test {
+    sim::SimRegistry registry;
+    sim::SimDataProtection protection;
+    Store store{registry, protection};
+    FakeBar bar;
+    Settings settings;
+
+    void Load() { LoadSettings(store, bar, settings); }
+    void Save() { SaveSettings(store, bar, settings); }
+    void PutDword(std::string_view name, std::uint32_t v) { registry.PutDword(kKeyPath, name, v); }
+    void PutString(std::string_view name, std::string text, RegistryType type = RegistryType::String) {
+        registry.PutString(kKeyPath, name, std::move(text), type);
+    }
+    std::optional<platform::RegistryValue> Stored(std::string_view name) const {
+        return registry.Value(kKeyPath, name);
+    }
+    std::vector<std::string> StoredNames() const {
+        std::vector<std::string> names;
+        for (const auto& v : registry.Values(kKeyPath))
+            names.push_back(v.name);
+        return names;
+    }
+};
+
+TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll18ValuesInOrder) {
+    Load();
+    EXPECT_FALSE(registry.KeyExists(kKeyPath));
+    EXPECT_EQ(bar.left, 828);
+    EXPECT_TRUE(bar.applied.empty());
+    EXPECT_EQ(settings.ItemIndex(name::wtSH), 2);
+    EXPECT_EQ(settings.Text(name::cbNumber), "1000");
+
+    Save();
+    struct Row {
+        const char* name;
+        RegistryType type;
+        std::uint32_t dword;
+        const char* text;
+    };
+    const Row expected[] = {
+        {"Left", RegistryType::Dword, 828, ""},
+        {"Top", RegistryType::Dword, 32, ""},
+        {"BGColor", RegistryType::Dword, 540621881, ""},
+        {"wtSH", RegistryType::Dword, 2, ""},
+        {"wtSZ", RegistryType::Dword, 4, ""},
+        {"xjBuy", RegistryType::Dword, 3, ""},
+        {"xjSell", RegistryType::Dword, 3, ""},
+        {"cbSubmit", RegistryType::Dword, 0, ""},
+        {"cbJHJJ", RegistryType::Dword, 1, ""},
+        {"cbCangWei", RegistryType::Dword, 0, ""},
+        {"cbAutoRunXD", RegistryType::Dword, 0, ""},
+        {"cbAutoLogin", RegistryType::Dword, 0, ""},
+        {"XDDir", RegistryType::String, 0, ""},
+        {"edZhanghao", RegistryType::String, 0, ""},
+        {"edPWD", RegistryType::String, 0, ""},
+        {"edPWD2", RegistryType::String, 0, ""},
+        {"cbNumber", RegistryType::Dword, 0xFFFFFFFF, ""},
+        {"cbNumber2", RegistryType::String, 0, "1000,2000,3000,4000,5000,6000,8000,10000"},
+    };
+    const auto values = registry.Values(kKeyPath);
+    ASSERT_EQ(values.size(), std::size(expected));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(values[i].name, expected[i].name);
+        EXPECT_EQ(values[i].value.type, expected[i].type);
+        if (expected[i].type == RegistryType::Dword)
+            EXPECT_EQ(values[i].value.dword, expected[i].dword);
+        else
+            EXPECT_EQ(values[i].value.text, expected[i].text);
+    }
+    EXPECT_EQ(registry.OpenKeyCount(), 0);
+}
+
+TEST_F(SettingsStore, SaveThenLoad_GivesEverySettingBack_AndLeavesUnknownValuesAlone) {
+    PutString("SomethingElse", "kept");
+    bar.left = -5;  // written as it is, signed
+    bar.top = 700;
+    bar.colour = 255;
+    settings.SetItemIndex(name::wtSH, 0);
+    settings.SetItemIndex(name::wtSZ, 5);
+    settings.SetItemIndex(name::xjBuy, 6);
+    settings.SetItemIndex(name::xjSell, 0);
+    settings.SetChecked(name::cbSubmit, true);
+    settings.SetChecked(name::cbJHJJ, false);
+    settings.SetItemIndex(name::cbCangWei, 10);
+    settings.SetChecked(name::cbAutoRunXD, true);
+    settings.SetChecked(name::cbAutoLogin, true);
+    settings.SetText(name::XDDir, "c:\\Program Files\\HTWT\\xiadan.exe");
+    settings.SetText(name::edZhanghao, "12345678");
+    settings.SetText(name::edPWD, " pass word ");
+    settings.SetText(name::edPWD2, "comm");
+    settings.SetItems(name::cbNumber, {"300", "700"});
+    Save();
+    EXPECT_EQ(Stored("Left")->dword, 0xFFFFFFFBu);
+    EXPECT_EQ(Stored("SomethingElse")->text, "kept");
+    EXPECT_EQ(Stored("cbNumber2")->text, "300,700");
+
+    FakeBar restoredBar;
+    Settings restored;
+    LoadSettings(store, restoredBar, restored);
+    EXPECT_EQ(restoredBar.left, 828);  // a negative edge is not restored
+    EXPECT_EQ(restoredBar.applied, std::vector<std::uint32_t>{255});
+    for (const SettingDef& def : Definitions()) {
+        SCOPED_TRACE(def.name);
+        if (def.kind == Kind::CheckBox) {
+            EXPECT_EQ(restored.Checked(def.name), settings.Checked(def.name));
+        } else if (def.name == name::cbNumber) {
+            EXPECT_EQ(restored.Items(def.name), settings.Items(def.name));
+            EXPECT_EQ(restored.ItemIndex(def.name), 0);
+        } else if (IsList(def.kind)) {
+            EXPECT_EQ(restored.ItemIndex(def.name), settings.ItemIndex(def.name));
+        } else {
+            EXPECT_EQ(restored.Text(def.name), settings.Text(def.name));
+        }
+    }
+    EXPECT_EQ(registry.OpenKeyCount(), 0);
+}
+
+TEST_F(SettingsStore, PositionIsRestoredOnlyWhenBothEdgesAreDwordsOfZeroOrMore) {
+    struct Case {
+        std::optional<std::uint32_t> left, top;
+        bool leftAsText;
+        bool restored;
+    };
+    const Case cases[] = {
+        {100, 200, false, true},           {0, 0, false, true},
+        {100000, 5, false, true},         // no check against the screen
+        {0xFFFFFFF6, 200, false, false},  // Left = -10
+        {100, 0xFFFFFFFF, false, false},   {100, std::nullopt, false, false},
+        {std::nullopt, 200, false, false}, {100, 200, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left.value_or(12345) << "," << c.top.value_or(12345) << c.leftAsText);
+        sim::SimRegistry fresh;
+        if (c.left && c.leftAsText)
+            fresh.PutString(kKeyPath, "Left", std::to_string(*c.left));
+        else if (c.left)
+            fresh.PutDword(kKeyPath, "Left", *c.left);
+        if (c.top)
+            fresh.PutDword(kKeyPath, "Top", *c.top);
+        fresh.PutDword(kKeyPath, "wtSH", 1);
+        FakeBar b;
+        Settings s;
+        LoadSettings({fresh, protection}, b, s);
+        EXPECT_EQ(b.left, c.restored ? static_cast<int>(*c.left) : 828);
+        EXPECT_EQ(b.top, c.restored ? static_cast<int>(*c.top) : 32);
+        EXPECT_EQ(s.ItemIndex(name::wtSH), 1);  // the rest loads either way
+    }
+}
+
+TEST_F(SettingsStore, ColourIsAppliedOnlyFromADword) {
+    PutString("BGColor", "255");
+    Load();
+    EXPECT_TRUE(bar.applied.empty());
+    PutDword("BGColor", 0x00FF00);
+    Load();
+    EXPECT_EQ(bar.applied, std::vector<std::uint32_t>{0x00FF00});
+}
+
+TEST_F(SettingsStore, PresetItemsLoadFromTheirTextWhenBothValuesExist) {
+    const std::vector<std::string> builtIn = Settings().Items(name::cbNumber);
+    const auto dword = platform::RegistryValue::OfDword;
+    const auto text = [](std::string t, RegistryType type = RegistryType::String) {
+        return platform::RegistryValue::OfText(std::move(t), type);
+    };
+    struct Case {
+        const char* what;
+        std::optional<platform::RegistryValue> index, items;
+        std::vector<std::string> expected;  // empty: the built-in presets stay
+    };
+    const Case cases[] = {
+        {"comma, semicolon, tab", dword(0xFFFFFFFF), text("500,1000;2000\t3000"), {"500", "1000", "2000", "3000"}},
+        {"empty pieces dropped", dword(0), text("100,,200"), {"100", "200"}},
+        {"line breaks", dword(7), text("1\r\n2\n3\r4"), {"1", "2", "3", "4"}},
+        {"not trimmed", dword(0), text(" 5 , 6"), {" 5 ", " 6"}},
+        {"expandable string, unexpanded", dword(0), text("%X%,9", RegistryType::ExpandString), {"%X%", "9"}},
+        {"cbNumber of any type", text("0"), text("8"), {"8"}},
+        {"empty list saved", dword(0xFFFFFFFF), text(""), {}},
+        {"only separators", dword(0), text(",;\t"), {}},
+        {"cbNumber missing", std::nullopt, text("500"), {}},
+        {"cbNumber2 missing", dword(3), std::nullopt, {}},
+        {"cbNumber2 not a string", dword(0), dword(500), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimRegistry fresh;
+        fresh.CreateKey(kKeyPath);
+        if (c.index)
+            fresh.Put(kKeyPath, "cbNumber", *c.index);
+        if (c.items)
+            fresh.Put(kKeyPath, "cbNumber2", *c.items);
+        FakeBar b;
+        Settings s;
+        LoadSettings({fresh, protection}, b, s);
+        if (c.expected.empty()) {
+            EXPECT_EQ(s.Items(name::cbNumber), builtIn);
+            EXPECT_EQ(s.ItemIndex(name::cbNumber), -1);  // the stored index is never applied
+            EXPECT_EQ(s.Text(name::cbNumber), "1000");
+        } else {
+            EXPECT_EQ(s.Items(name::cbNumber), c.expected);
+            EXPECT_EQ(s.ItemIndex(name::cbNumber), 0);
+            EXPECT_EQ(s.Text(name::cbNumber), c.expected.front());
+        }
+    }
+}
+
+TEST_F(SettingsStore, ValuesOfTheWrongTypeOrOutOfRangeAreHandledPerKind) {
+    PutDword("wtSH", 9);
+    PutDword("wtSZ", 0xFFFFFFFF);
+    PutString("xjBuy", "1");
+    PutDword("xjSell", 5);
+    PutDword("cbSubmit", 7);
+    PutDword("cbJHJJ", 0);
+    PutString("cbAutoRunXD", "1");
+    PutString("XDDir", "%ProgramFiles%\\x.exe", RegistryType::ExpandString);
+    PutString("edZhanghao", "x", RegistryType::ExpandString);
+    PutDword("edPWD", 1);
+    Load();
+    EXPECT_EQ(settings.ItemIndex(name::wtSH), -1);
+    EXPECT_EQ(settings.Text(name::wtSH), "");
+    EXPECT_EQ(settings.ItemIndex(name::wtSZ), -1);
+    EXPECT_EQ(settings.ItemIndex(name::xjBuy), 3);
+    EXPECT_EQ(settings.ItemIndex(name::xjSell), 5);
+    EXPECT_TRUE(settings.Checked(name::cbSubmit));
+    EXPECT_FALSE(settings.Checked(name::cbJHJJ));
+    EXPECT_FALSE(settings.Checked(name::cbAutoRunXD));
+    EXPECT_EQ(settings.Text(name::XDDir), "");
+    EXPECT_EQ(settings.Text(name::edZhanghao), "");
+    EXPECT_EQ(settings.Text(name::edPWD), "");
+}
+
+TEST_F(SettingsStore, OlderPlainCredentialReads_AndTheNextSaveProtectsIt) {
+    PutString("edPWD", Base64Encode("secret"));
+    // The older form holds ANSI code page bytes: here one byte for "é".
+    PutString("edPWD2", Base64Encode("p\xE9"));
+    Load();
+    EXPECT_EQ(settings.Text(name::edPWD), "secret");
+    EXPECT_EQ(settings.Text(name::edPWD2), "p\xC3\xA9");
+
+    Save();
+    const std::string stored = Stored("edPWD")->text;
+    EXPECT_NE(stored, Base64Encode("secret"));
+    const std::string blob = Base64Decode(stored);
+    EXPECT_TRUE(platform::LooksProtected(blob));
+    EXPECT_EQ(protection.Unprotect(blob), "secret");
+    EXPECT_EQ(protection.Unprotect(Base64Decode(Stored("edPWD2")->text)), "p\xE9");
+    EXPECT_EQ(stored.find("secret"), std::string::npos);
+}
+
+TEST_F(SettingsStore, CredentialForms) {
+    const std::string longText(70, 'k');  // a blob past 57 bytes: broken into lines
+    const std::string stored = ProtectCredential(protection, longText);
+    EXPECT_NE(stored.find("\r\n"), std::string::npos);
+    EXPECT_EQ(UnprotectCredential(protection, stored), longText);
+    // Blank texts: stored as "", and "" or blanks read back empty.
+    EXPECT_EQ(ProtectCredential(protection, "   "), "");
+    EXPECT_EQ(ProtectCredential(protection, "\t\r\n"), "");
+    EXPECT_EQ(UnprotectCredential(protection, ""), "");
+    EXPECT_EQ(UnprotectCredential(protection, " \r\n"), "");
+    // Not trimmed when not blank.
+    EXPECT_EQ(UnprotectCredential(protection, ProtectCredential(protection, " a ")), " a ");
+
+    // Protected by another user of the machine: empty, not the blob's bytes.
+    sim::SimDataProtection other("someone else");
+    EXPECT_EQ(UnprotectCredential(protection, ProtectCredential(other, "theirs")), "");
+
+    protection.SetFailing(true);
+    EXPECT_THROW(ProtectCredential(protection, "x"), CommandError);
+}
+
+TEST_F(SettingsStore, APasswordOfSpacesIsStoredEmptyAndReadsBackEmpty) {
+    settings.SetText(name::edPWD, "    ");
+    Save();
+    EXPECT_EQ(Stored("edPWD")->text, "");
+    Settings restored;
+    restored.SetText(name::edPWD, "before");
+    LoadSettings(store, bar, restored);
+    EXPECT_EQ(restored.Text(name::edPWD), "");
+}
+
+TEST_F(SettingsStore, AValueThatCannotBeWrittenStopsTheSaveAndIsNamed) {
+    struct Case {
+        const char* failing;
+        std::size_t writtenBefore;
+    };
+    const Case cases[] = {{"Left", 0}, {"cbJHJJ", 8}, {"edPWD", 14}, {"cbNumber2", 17}};
+    settings.SetText(name::edPWD, "hunter2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        sim::SimRegistry fresh;
+        fresh.FailWriting(c.failing);
+        try {
+            SaveSettings({fresh, protection}, bar, settings);
+            ADD_FAILURE() << "no error";
+        } catch (const CommandError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(std::string("'") + c.failing + "'"), std::string::npos) << message;
+            EXPECT_EQ(message.find("hunter2"), std::string::npos);
+        }
+        EXPECT_EQ(fresh.Values(kKeyPath).size(), c.writtenBefore);
+        EXPECT_EQ(fresh.OpenKeyCount(), 0);
+    }
+}
+
+TEST_F(SettingsStore, AFailedProtectionStopsTheSaveBeforeTheCredential) {
+    settings.SetText(name::edZhanghao, "account");
+    protection.SetFailing(true);
+    try {
+        Save();
+        ADD_FAILURE() << "no error";
+    } catch (const CommandError& e) {
+        EXPECT_NE(std::string(e.what()).find("'edZhanghao'"), std::string::npos);
+    }
+    EXPECT_FALSE(Stored("edZhanghao"));
+    EXPECT_EQ(StoredNames().back(), "XDDir");
+}
+
+TEST_F(SettingsStore, AKeyThatCannotBeOpenedOrCreatedIsLeftAloneSilently) {
+    PutDword("wtSH", 0);
+    registry.SetDenied(true);
+    Load();
+    EXPECT_EQ(settings.ItemIndex(name::wtSH), 2);
+    EXPECT_NO_THROW(Save());
+    EXPECT_EQ(StoredNames(), std::vector<std::string>{"wtSH"});
+}
+
+}  // namespace
+}  // namespace kb::settings

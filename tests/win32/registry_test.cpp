@@ -1,0 +1,156 @@
+// The registry and data-protection seams on the real system, and the
+// settings store through them.
+#include "platform/win32/registry.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "core/base64.h"
+#include "platform/win32/text.h"
+#include "platform/win32/unique_handle.h"
+#include "settings/settings_store.h"
+
+namespace kb::win32 {
+namespace {
+
+using platform::RegistryType;
+
+// A key of its own per run, removed before and after.
+struct ScratchKey {
+    std::string path = "Software\\Kitebar-test-" + std::to_string(::GetCurrentProcessId());
+    ScratchKey() { Remove(); }
+    ~ScratchKey() { Remove(); }
+    void Remove() const { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, Widen(path).c_str()); }
+    void SetRaw(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        UniqueHkey owned(key);
+        ASSERT_EQ(::RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    }
+    std::wstring RawString(const wchar_t* name) const {
+        wchar_t buffer[4096] = {};
+        DWORD size = sizeof(buffer) - sizeof(wchar_t);
+        DWORD type = 0;
+        if (::RegGetValueW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), name, RRF_RT_ANY, &type, buffer, &size) !=
+            ERROR_SUCCESS)
+            return L"<missing>";
+        return type == REG_SZ ? std::wstring(buffer) : L"<not REG_SZ>";
+    }
+};
+
+struct FakeBar : settings::BarPlacement {
+    int left = 828, top = 32;
+    std::uint32_t colour = 540621881;
+    int BarLeft() const override { return left; }
+    int BarTop() const override { return top; }
+    void SetBarPosition(int l, int t) override {
+        left = l;
+        top = t;
+    }
+    std::uint32_t BarColour() const override { return colour; }
+    void ApplyBarColour(std::uint32_t c) override { colour = c; }
+};
+
+TEST(Win32Registry, ReadsEachTypeAsItIsAndWritesDwordAndString) {
+    ScratchKey scratch;
+    Win32Registry registry;
+    EXPECT_EQ(registry.OpenKey(scratch.path), nullptr);
+    {
+        auto key = registry.CreateKey(scratch.path);
+        ASSERT_NE(key, nullptr);
+        EXPECT_TRUE(key->WriteDword("Left", 0xFFFFFFF6));
+        EXPECT_TRUE(key->WriteString("XDDir", "c:\\交易\\xiadan.exe"));
+        EXPECT_FALSE(key->Read("missing"));
+    }
+    const wchar_t expand[] = L"%SystemRoot%\\x.exe";
+    scratch.SetRaw(L"Expand", REG_EXPAND_SZ, expand, sizeof(expand));
+    const wchar_t unterminated[] = {L'a', L'b'};
+    scratch.SetRaw(L"Unterminated", REG_SZ, unterminated, sizeof(unterminated));
+    const BYTE binary[] = {1, 2, 3, 4};
+    scratch.SetRaw(L"Binary", REG_BINARY, binary, sizeof(binary));
+    const DWORD big = 0x01020304;
+    scratch.SetRaw(L"Big", REG_DWORD_BIG_ENDIAN, &big, sizeof(big));
+
+    auto key = registry.OpenKey(scratch.path);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->Read("left")->dword, 0xFFFFFFF6u);  // names are case-insensitive
+    EXPECT_EQ(key->Read("Left")->type, RegistryType::Dword);
+    EXPECT_EQ(key->Read("XDDir")->text, "c:\\交易\\xiadan.exe");
+    EXPECT_EQ(key->Read("XDDir")->type, RegistryType::String);
+    EXPECT_EQ(key->Read("Expand")->type, RegistryType::ExpandString);
+    EXPECT_EQ(key->Read("Expand")->text, "%SystemRoot%\\x.exe");
+    EXPECT_EQ(key->Read("Unterminated")->text, "ab");
+    EXPECT_EQ(key->Read("Binary")->type, RegistryType::Other);
+    EXPECT_EQ(key->Read("Big")->type, RegistryType::Other);
+    EXPECT_EQ(scratch.RawString(L"XDDir"), L"c:\\交易\\xiadan.exe");
+}
+
+TEST(Win32DataProtection, ProtectsForTheUserWithTheServicesHeader) {
+    Win32DataProtection protection;
+    const auto blob = protection.Protect("abc");
+    ASSERT_TRUE(blob);
+    EXPECT_TRUE(platform::LooksProtected(*blob));
+    EXPECT_EQ(protection.Unprotect(*blob), "abc");
+    EXPECT_FALSE(protection.Unprotect("plain bytes"));
+    EXPECT_FALSE(protection.Unprotect(""));
+    EXPECT_EQ(protection.FromAnsiCodePage(protection.ToAnsiCodePage("pass 密码")), "pass 密码");
+    if (::GetACP() == 936) {
+        EXPECT_EQ(protection.ToAnsiCodePage("密码"), "\xC3\xDC\xC2\xEB");
+    }
+}
+
+TEST(Win32SettingsStore, SaveThenLoadRoundTripsThroughTheRegistry_WithoutClearCredentials) {
+    ScratchKey scratch;
+    Win32Registry registry;
+    Win32DataProtection protection;
+    const settings::Store store{registry, protection, scratch.path};
+
+    FakeBar bar;
+    bar.left = 120;
+    bar.top = 640;
+    bar.colour = 0x20112233;
+    settings::Settings saved;
+    saved.SetItemIndex(settings::name::wtSZ, 1);
+    saved.SetChecked(settings::name::cbSubmit, true);
+    saved.SetText(settings::name::XDDir, "C:\\同花顺\\xiadan.exe");
+    saved.SetText(settings::name::edZhanghao, "880012345");
+    saved.SetText(settings::name::edPWD, "密码pw 1");
+    saved.SetText(settings::name::edPWD2, "   ");
+    saved.SetItems(settings::name::cbNumber, {"100", "200"});
+    settings::SaveSettings(store, bar, saved);
+
+    for (const wchar_t* name : {L"edZhanghao", L"edPWD"}) {
+        const std::wstring raw = scratch.RawString(name);
+        EXPECT_EQ(raw.find(L"880012345"), std::wstring::npos);
+        EXPECT_EQ(raw.find(L"pw"), std::wstring::npos);
+        EXPECT_GT(raw.size(), 20u);
+    }
+    EXPECT_EQ(scratch.RawString(L"edPWD2"), L"");
+    EXPECT_EQ(scratch.RawString(L"cbNumber2"), L"100,200");
+
+    FakeBar loadedBar;
+    settings::Settings loaded;
+    settings::LoadSettings(store, loadedBar, loaded);
+    EXPECT_EQ(loadedBar.left, 120);
+    EXPECT_EQ(loadedBar.top, 640);
+    EXPECT_EQ(loadedBar.colour, 0x20112233u);
+    EXPECT_EQ(loaded.ItemIndex(settings::name::wtSZ), 1);
+    EXPECT_TRUE(loaded.Checked(settings::name::cbSubmit));
+    EXPECT_EQ(loaded.Text(settings::name::XDDir), "C:\\同花顺\\xiadan.exe");
+    EXPECT_EQ(loaded.Text(settings::name::edZhanghao), "880012345");
+    EXPECT_EQ(loaded.Text(settings::name::edPWD), "密码pw 1");
+    EXPECT_EQ(loaded.Text(settings::name::edPWD2), "");
+    EXPECT_EQ(loaded.Items(settings::name::cbNumber), (std::vector<std::string>{"100", "200"}));
+}
+
+TEST(Win32SettingsStore, TheOlderPlainFormReadsInTheAnsiCodePage) {
+    if (::GetACP() != 936)
+        GTEST_SKIP() << "needs code page 936";
+    Win32DataProtection protection;
+    EXPECT_EQ(settings::UnprotectCredential(protection, Base64Encode("\xC3\xDC\xC2\xEB")), "密码");
+}
+
+}  // namespace
+}  // namespace kb::win32
