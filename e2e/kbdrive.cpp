@@ -510,7 +510,7 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         // Under Wine another process's HMENU cannot be read, so the script
         // names the item by its place among the menu's selectable items.
         need(1);
-        if (!WaitUntil(2000, [&] { return OpenMenu(nullptr) != nullptr || FindTop("#32768") != nullptr; }))
+        if (!WaitUntil(800, [&] { return FindTop("#32768") != nullptr; }))
             return "fail no open menu";
         const int steps = number(a[1]);
         for (int i = 0; i < steps; ++i)

@@ -5,15 +5,23 @@
 #
 #   e2e/run.sh [BUILD_DIR] [SCENARIO...]     BUILD_DIR defaults to build/win
 #
+# Artefacts go to artifacts/e2e (artifacts/e2e-NAME for a build folder
+# build/NAME other than build/win).
+#
 # Every scenario starts from a deleted HKLM\Software\Kitebar and fresh
 # programs. Waits are bounded wait-untils, never fixed sleeps.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build/win}" && pwd)"
 shift || true
+# Runs for different build folders (each helper has its own) keep apart:
+# a Wine session and an artefacts folder of their own.
+suffix=""
+[ "$(basename "$build")" = win ] || suffix="-$(basename "$build")"
+export KB_E2E_WINEPREFIX="${KB_E2E_WINEPREFIX:-$root/build/wineprefix-e2e$suffix}"
 source "$root/e2e/lib.sh"
 
-artifacts="$root/artifacts/e2e"
+artifacts="$root/artifacts/e2e$suffix"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 e2e_log="$artifacts/harness.log"
@@ -202,17 +210,27 @@ scenario_hotkey_sell() {
   expect_journal "text SellQuantityEdit \"1000\"" 3000
 }
 
-scenario_chart_pickup() {
-  start_tradesim "chart=kingtrader off"
-  start_kitebar
-  kb tradesim chart dzh 000002 >/dev/null
-  local deadline=$(($(e2e_now_ms) + 4000)) code=""
+wait_code() {  # code [ms]
+  local deadline=$(($(e2e_now_ms) + ${2:-3000})) code=""
   while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
     code="$(kb text KitebarForm Edit 1)" || true
-    [ "$code" = 000002 ] && return 0
+    [ "$code" = "$1" ] && return 0
     sleep 0.1
   done
-  fail "the bar's code box reads \"$code\", not 000002"
+  fail "the bar's code box reads \"$code\", not $1"
+}
+
+# 大智慧 is watched from the start and found by name in the code table;
+# 交易师 once ticked in the menu, with the code in its title.
+scenario_chart_pickup() {
+  start_tradesim "chart=dzh 000001" "chart=kingtrader 000002"
+  start_kitebar
+  wait_code 000001
+  kb tradesim chart dzh 600000 >/dev/null
+  wait_code 600000
+  main_menu "监控交易师(KingTrader)"
+  kb tradesim chart-title dzh "大智慧 行情" >/dev/null  # no stock shown
+  wait_code 000002
 }
 
 # The bar's main menu as it opens on the grip, selectable items only (the
@@ -226,9 +244,12 @@ main_menu() {  # item
   local i
   for i in "${!main_menu_items[@]}"; do
     if [ "${main_menu_items[$i]}" = "$1" ]; then
-      kb rclick-child KitebarForm Button "" >/dev/null
-      kb menu-pick $((i + 1)) >/dev/null || fail "no menu to pick $1 from"
-      return 0
+      local attempt
+      for attempt in 1 2 3; do
+        kb rclick-child KitebarForm Button "" >/dev/null
+        kb menu-pick $((i + 1)) >/dev/null && return 0
+      done
+      fail "no menu to pick $1 from"
     fi
   done
   fail "no menu item $1"
@@ -307,7 +328,7 @@ run_scenario() {
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
-  startup:bar hotkey_buy:bar hotkey_sell:bar holdings_menu:bar cancel_menu:bar chart_pickup:pending)
+  startup:bar hotkey_buy:bar hotkey_sell:bar holdings_menu:bar cancel_menu:bar chart_pickup:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

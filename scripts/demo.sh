@@ -43,7 +43,7 @@ e2e_start_driver "$build/e2e/kbdrive.exe"
 kb reg-delete HKLM 'Software\Kitebar' >/dev/null
 
 journal="$out/journal.txt"
-kb start tradesim "$tradesim" --journal "$journal" --state "$out/state.txt" "chart=dzh 000002" >/dev/null
+kb start tradesim "$tradesim" --journal "$journal" --state "$out/state.txt" "chart=dzh 600000" >/dev/null
 wait_journal "$journal" " ready" 20000 >/dev/null || { echo "demo: tradesim did not start" >&2; exit 1; }
 kb start kitebar "$kitebar" >/dev/null
 kb wait-class KitebarForm 20000 >/dev/null || { echo "demo: the bar did not appear" >&2; exit 1; }
@@ -87,18 +87,18 @@ need() {  # fragment, what went wrong
 : >"$out/README.txt"
 shot start "the bar (top right), tradesim's main window, order log and the 大智慧 chart"
 
-# 1. The chart shows 万科A; the bar picks up its code within a second.
+# 1. The chart shows 浦发银行; the bar picks up its code within a second.
 code=""
 for _ in $(seq 1 30); do
   code="$(kb text KitebarForm Edit 1)" || true
-  [ "$code" = 000002 ] && break
+  [ "$code" = 600000 ] && break
   sleep 0.1
 done
-if [ "$code" != 000002 ]; then
+if [ "$code" != 600000 ]; then
   echo "   (no pickup from the chart: typing the code instead)" | tee -a "$out/README.txt"
-  kb set-text KitebarForm Edit 1 000002 >/dev/null
+  kb set-text KitebarForm Edit 1 600000 >/dev/null
 fi
-shot pickup "code 000002 (万科A) in the bar"
+shot pickup "code 600000 (浦发银行) picked up from the 大智慧 chart"
 
 # 2. Buy 1000 with the bar's 买 button; the order is entered, and the trader
 #    sends it with the client's own 买入 button.
@@ -107,28 +107,30 @@ click_until KitebarForm Button 买 "key F6 MainWindow" || true
 need 'text BuyQuantityEdit "1000"' "the buy did not reach tradesim"
 shot buy-entered "the buy entered on tradesim's order page"
 click_until 网上股票交易系统 Button "买入[B]" "click BuyButton" || true
-need "fill #1 buy 000002" "the buy was not filled"
-shot bought "bought: 1000 万科A filled (the new shares are not sellable until tomorrow)"
+need "fill #1 buy 600000" "the buy was not filled"
+shot bought "bought: 1000 浦发银行 filled (the new shares are not sellable until tomorrow)"
 
 # 3. Holdings report from the bar's menu.
-kb rclick-child KitebarForm Button "" >/dev/null
-kb menu-pick 14 >/dev/null  # 查询持仓
+for _ in 1 2 3; do
+  kb rclick-child KitebarForm Button "" >/dev/null
+  kb menu-pick 14 >/dev/null && break  # 查询持仓
+done
 need "copy holdings to clipboard" "the holdings were not read"
 kb wait-class "#32770" 3000 >/dev/null || true
 shot holdings "the bar's holdings report"
 kb key enter >/dev/null
 
-# 4. Sell half of what can be sold: 2300 available, half rounded up to
-#    whole lots is 1200, sold at the default price level with the 限价 box.
+# 4. Sell half of what can be sold: 5000 available (today's 1000 are not),
+#    so 2500, at the default price level with the 限价 box ticked.
 kb check-child KitebarForm Button 限价 on >/dev/null
-kb set-text KitebarForm Edit 2 1200 >/dev/null
+kb set-text KitebarForm Edit 2 2500 >/dev/null
 kb foreground TradesimLog >/dev/null
 kb key ctrl+F12 >/dev/null
-need 'text SellQuantityEdit "1200"' "the sell did not reach tradesim"
-shot sell-entered "Ctrl+F12: the sell of 1200 entered"
+need 'text SellQuantityEdit "2500"' "the sell did not reach tradesim"
+shot sell-entered "Ctrl+F12: the sell of 2500 entered"
 click_until 网上股票交易系统 Button "卖出[S]" "click SellButton" || true
-need "fill #2 sell 000002" "the sell was not filled"
-shot sold "sold 1200 万科A; the order log shows both orders"
+need "fill #2 sell 600000" "the sell was not filled"
+shot sold "sold 2500 浦发银行; the order log shows both orders"
 
 kb stop kitebar >/dev/null || true
 kb stop tradesim >/dev/null || true

@@ -338,7 +338,10 @@ void TradingClient::BuildOtherPage(Hwnd parent, const std::string& page) {
     const auto title = titles.find(page);
     m_pageWindow = Create(parent, "#32770", 0, "", {0, 0, 770, 500});
     Create(m_pageWindow, "Static", id::kStatic, title == titles.end() ? page : title->second, {10, 8, 300, 20});
-    Noise(m_pageWindow, 60, 6000, 10, 40, true);
+    Create(m_pageWindow, "Static", id::kStatic, "（模拟页面：双向委托请按 F6）", {10, 36, 400, 20});
+    // A real page's controls, hidden: the page reads as empty, the search
+    // still has them to go through.
+    Noise(m_pageWindow, 60, 6000, 10, 60, false);
 }
 
 void TradingClient::BuildSide(Hwnd parent, SideControls& side, bool buy, int x) {
