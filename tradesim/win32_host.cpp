@@ -138,8 +138,8 @@ void Win32Host::EnsureClass(const std::wstring& name) {
     m_registered.insert(name);
 }
 
-sim::Hwnd Win32Host::CreateWindow(sim::Hwnd parent, std::string_view className, std::int32_t id,
-                                  std::string_view text) {
+sim::Hwnd Win32Host::CreateHostWindow(sim::Hwnd parent, std::string_view className, std::int32_t id,
+                                      std::string_view text) {
     const sim::WindowHints hints = m_next;
     m_next = {};
     const std::wstring wideClass = Widen(className);
@@ -199,7 +199,7 @@ void Win32Host::Adopt(sim::Hwnd window, sim::Hwnd newParent) {
     ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
-void Win32Host::DestroyWindow(sim::Hwnd window) {
+void Win32Host::DestroyHostWindow(sim::Hwnd window) {
     ::DestroyWindow(ToHwnd(window));
 }
 

@@ -46,9 +46,9 @@ public:
     void Adopt(sim::Hwnd window, sim::Hwnd newParent) override;
 
     // ---- sim::ClientHost
-    sim::Hwnd CreateWindow(sim::Hwnd parent, std::string_view className, std::int32_t id,
-                           std::string_view text) override;
-    void DestroyWindow(sim::Hwnd window) override;
+    sim::Hwnd CreateHostWindow(sim::Hwnd parent, std::string_view className, std::int32_t id,
+                               std::string_view text) override;
+    void DestroyHostWindow(sim::Hwnd window) override;
     std::string GetText(sim::Hwnd window) override;
     void SetOwnText(sim::Hwnd window, std::string_view text) override;
     void SetEnabled(sim::Hwnd window, bool enabled) override;

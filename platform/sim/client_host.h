@@ -21,9 +21,9 @@ public:
 
     // Creates a window. parent 0 makes a top-level window, placed in front of
     // the others; a child goes after its existing siblings.
-    virtual Hwnd CreateWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) = 0;
+    virtual Hwnd CreateHostWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) = 0;
     // Destroys the window and all its descendants.
-    virtual void DestroyWindow(Hwnd window) = 0;
+    virtual void DestroyHostWindow(Hwnd window) = 0;
     virtual std::string GetText(Hwnd window) = 0;
     // Sets a text from inside the program; the program is not notified.
     virtual void SetOwnText(Hwnd window, std::string_view text) = 0;

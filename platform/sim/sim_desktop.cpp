@@ -327,7 +327,7 @@ void SimDesktop::SetForegroundWindow(Hwnd window) {
 
 // ---- ClientHost
 
-Hwnd SimDesktop::CreateWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) {
+Hwnd SimDesktop::CreateHostWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) {
     const Hwnd handle = m_nextHandle;
     m_nextHandle += 4;
     Window w;
@@ -345,12 +345,12 @@ Hwnd SimDesktop::CreateWindow(Hwnd parent, std::string_view className, std::int3
     return handle;
 }
 
-void SimDesktop::DestroyWindow(Hwnd window) {
+void SimDesktop::DestroyHostWindow(Hwnd window) {
     Window* w = Find(window);
     if (w == nullptr)
         return;
     for (Hwnd child : std::vector<Hwnd>(w->children))
-        DestroyWindow(child);
+        DestroyHostWindow(child);
     w = Find(window);
     if (Window* p = Find(w->parent)) {
         std::erase(p->children, window);

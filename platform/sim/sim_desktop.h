@@ -70,7 +70,7 @@ public:
     void SetProgram(HostedProgram* program) { m_program = program; }
     // Creates windows as another program would (noise, chart windows).
     Hwnd AddWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) {
-        return CreateWindow(parent, className, id, text);
+        return CreateHostWindow(parent, className, id, text);
     }
     bool Exists(Hwnd window) const { return m_windows.count(window) != 0; }
     void BringToFront(Hwnd topLevel);
@@ -116,8 +116,8 @@ public:
     void WriteUnicodeText(const std::string& text) override { m_clipboard.WriteUnicodeText(text); }
 
     // ---- ClientHost
-    Hwnd CreateWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) override;
-    void DestroyWindow(Hwnd window) override;
+    Hwnd CreateHostWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) override;
+    void DestroyHostWindow(Hwnd window) override;
     std::string GetText(Hwnd window) override;
     void SetOwnText(Hwnd window, std::string_view text) override;
     void SetEnabled(Hwnd window, bool enabled) override;

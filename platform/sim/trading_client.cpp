@@ -149,12 +149,12 @@ void TradingClient::Start() {
 
 void TradingClient::Stop() {
     if (m_login.window != 0)
-        m_host.DestroyWindow(m_login.window);
+        m_host.DestroyHostWindow(m_login.window);
     m_login = {};
     if (m_main != 0)
-        m_host.DestroyWindow(m_main);
+        m_host.DestroyHostWindow(m_main);
     if (m_holder != 0)
-        m_host.DestroyWindow(m_holder);
+        m_host.DestroyHostWindow(m_holder);
     m_main = m_pane = m_pageWindow = m_holder = 0;
     m_page = {};
     m_prebuilt = {};
@@ -185,7 +185,7 @@ Hwnd TradingClient::Create(Hwnd parent, std::string_view className, std::int32_t
                            const WindowHints& hints) {
     if (m_layout != nullptr)
         m_layout->NextWindow(hints);
-    return m_host.CreateWindow(parent, className, controlId, text);
+    return m_host.CreateHostWindow(parent, className, controlId, text);
 }
 
 // Controls a real client has in numbers (toolbar buttons, hidden dialogs,
@@ -292,7 +292,7 @@ void TradingClient::DestroyPage() {
     if (m_pageWindow == 0)
         return;
     m_pageNames.clear();
-    m_host.DestroyWindow(m_pageWindow);
+    m_host.DestroyHostWindow(m_pageWindow);
     m_pageWindow = 0;
     m_page = {};
 }
@@ -859,7 +859,7 @@ void TradingClient::TryLogin() {
          {m_login.window, m_login.account, m_login.tradePassword, m_login.commPassword, m_login.ok, m_login.cancel})
         m_names.erase(w);
     m_login = {};
-    m_host.DestroyWindow(login);
+    m_host.DestroyHostWindow(login);
     OpenMain();
 }
 

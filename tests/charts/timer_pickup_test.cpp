@@ -72,7 +72,7 @@ TEST_F(TimerPickup, BothWatched_DzhWins_KingTraderWhenDzhShowsNothing) {
     const platform::Hwnd dzh = Open("大智慧 - [平安银行]");
     Tick();
     EXPECT_EQ(bar.code.Text(), "000001");
-    sim.DestroyWindow(dzh);
+    sim.DestroyHostWindow(dzh);
     Tick();
     EXPECT_EQ(bar.code.Text(), "000002");
 }

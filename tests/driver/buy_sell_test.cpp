@@ -144,18 +144,18 @@ TEST_F(BuySellTest, NothingWithoutTradingWindowOrCodeAndNoEntryWithoutOrderPage)
     EXPECT_TRUE(Messages().empty());
 
     bar.code = "600000";
-    desktop.DestroyWindow(page);
+    desktop.DestroyHostWindow(page);
     PlaceSell(driver, bar, settings, true);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"0 post main WM_KEYDOWN F6", "0 post main WM_KEYUP F6"}));
 
-    desktop.DestroyWindow(main);
+    desktop.DestroyHostWindow(main);
     desktop.ClearJournal();
     PlaceBuy(driver, bar, settings, true);
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(BuySellTest, AnOrderPageGoneDuringTheWaitAfterF2EndsTheSellWithAnError) {
-    desktop.ScheduleAt(300, [&] { desktop.DestroyWindow(page); });
+    desktop.ScheduleAt(300, [&] { desktop.DestroyHostWindow(page); });
     EXPECT_THROW(PlaceSell(driver, bar, settings, true), CommandError);
     EXPECT_EQ(Messages().back(), "200 post page WM_KEYUP F2");  // no text, no click, no switch
 }
@@ -243,7 +243,7 @@ TEST_F(BuySellTest, MaximumQueryUsesTheBuyPriceLevelOnBothSidesAndNeverSubmits) 
 TEST_F(BuySellTest, MaximumQueryGivesEmptyTextWithoutCodeOrClient) {
     EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "", true), "");
     EXPECT_TRUE(Messages().empty());
-    desktop.DestroyWindow(main);
+    desktop.DestroyHostWindow(main);
     EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "600000", true), "");
 }
 

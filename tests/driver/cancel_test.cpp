@@ -80,7 +80,7 @@ TEST_F(CancelFailureTest, NoOrderPageAfterF6ClicksNothing) {
 }
 
 TEST_F(CancelFailureTest, AMissingButtonOrAnUnknownKindClicksNothing) {
-    desktop.ScheduleAfter(200, [&] { desktop.DestroyWindow(client.ControlWindow("CancelLastButton")); });
+    desktop.ScheduleAfter(200, [&] { desktop.DestroyHostWindow(client.ControlWindow("CancelLastButton")); });
     const std::uint64_t start = desktop.Elapsed();
     miCCZHClick(driver, bar);
     CancelOrders(driver, bar, "全部撤单", true);  // the caption is not a kind text

@@ -198,7 +198,7 @@ TEST_F(RefreshHoldingsTest, NoOrderPageAfterF6EndsSilentlyAndLeavesTheClipboardA
 
 TEST_F(RefreshHoldingsTest, WithoutTheGridTheTradersOwnTextIsParsedThenRestored) {
     // The grid goes away while the client switches pages.
-    desktop.ScheduleAfter(200, [&] { desktop.DestroyWindow(client.ControlWindow("HoldingsGrid")); });
+    desktop.ScheduleAfter(200, [&] { desktop.DestroyHostWindow(client.ControlWindow("HoldingsGrid")); });
     RefreshHoldings(driver, bar, false);
     EXPECT_EQ(driver.controls()[Role::HoldingsGrid], 0u);
     EXPECT_TRUE(Rows().empty());  // "今天的笔记" is a header without the columns
@@ -212,7 +212,7 @@ TEST_F(RefreshHoldingsTest, WithoutTheGridTheTradersOwnTextIsParsedThenRestored)
 }
 
 TEST_F(RefreshHoldingsTest, NoHoldingsReportAfterTheForeground) {
-    desktop.ScheduleAfter(200, [&] { desktop.DestroyWindow(client.ControlWindow("HoldingsGrid")); });
+    desktop.ScheduleAfter(200, [&] { desktop.DestroyHostWindow(client.ControlWindow("HoldingsGrid")); });
     miCheckStockListClick(driver, bar);
     EXPECT_EQ(bar.events, (std::vector<std::string>{"foreground", "message 没有发现股票持仓！"}));
 }
@@ -220,7 +220,7 @@ TEST_F(RefreshHoldingsTest, NoHoldingsReportAfterTheForeground) {
 TEST_F(RefreshHoldingsTest, NoUnicodeTextAfterTheCopyKeepsThePreviousRead) {
     RefreshHoldings(driver, bar, false);
     clipboard().SetContent({{8, "DIB bytes"}});
-    desktop.ScheduleAfter(200, [&] { desktop.DestroyWindow(client.ControlWindow("HoldingsGrid")); });
+    desktop.ScheduleAfter(200, [&] { desktop.DestroyHostWindow(client.ControlWindow("HoldingsGrid")); });
     miCheckStockListClick(driver, bar);
     EXPECT_EQ(Rows(), kGridRows);
     EXPECT_EQ(bar.events.back(), "message " + kThreeReport);

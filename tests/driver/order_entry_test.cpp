@@ -65,7 +65,7 @@ TEST_F(OrderEntryTest, PriceBoxIsLeftAloneForMarketOrdersAndForADash) {
 }
 
 TEST_F(OrderEntryTest, AMissingQuoteLabelEmptiesThePriceBox) {
-    desktop.DestroyWindow(roles[Role::BidPrice2Label]);
+    desktop.DestroyHostWindow(roles[Role::BidPrice2Label]);
     desktop.SetOwnText(roles[Role::SellPriceEdit], "9.00");
     EnterSellOrder(driver, "000001", 0, 1, "100", false);
     EXPECT_EQ(TextOf(Role::SellPriceEdit), "");
@@ -133,7 +133,7 @@ TEST_F(OrderEntryTest, ATooLongCodeEmptiesTheCodeBox) {
 }
 
 TEST_F(OrderEntryTest, AVanishedOrderPageEndsWithAnErrorBeforeAnythingIsTyped) {
-    desktop.DestroyWindow(page);
+    desktop.DestroyHostWindow(page);
     EXPECT_THROW(EnterBuyOrder(driver, "600000", 0, 0, "100", true), CommandError);
     for (const std::string& line : Messages())
         EXPECT_EQ(line.find("sent"), std::string::npos) << line;
@@ -145,7 +145,7 @@ TEST_F(OrderEntryTest, AVanishedOrderPageEndsWithAnErrorBeforeAnythingIsTyped) {
 TEST_F(OrderEntryTest, GoesOnWithItsOwnControlsWhenThePageChangesInAWait) {
     const Hwnd oldQuantity = roles[Role::BuyQuantityEdit];
     desktop.ScheduleAt(100, [&] {
-        desktop.DestroyWindow(oldQuantity);
+        desktop.DestroyHostWindow(oldQuantity);
         desktop.AddWindow(page, "Edit", 1034, "");
         driver.MapOrderPanelControls();
     });

@@ -81,7 +81,7 @@ TEST_F(PanelTest, FindsTheOrderPageAndControlsByClassIdAndOrdinal) {
 }
 
 TEST_F(PanelTest, NothingIsFoundWithoutTheTradingWindow) {
-    desktop.DestroyWindow(main);
+    desktop.DestroyHostWindow(main);
     EXPECT_EQ(driver.FindTradingWindow(), "");
     EXPECT_EQ(driver.FindOrderPanel(), "");
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 1), 0u);

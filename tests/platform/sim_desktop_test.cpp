@@ -15,7 +15,7 @@ TEST(SimDesktop, EnumeratesTopLevelFrontFirstAndDescendantsDepthFirst) {
     EXPECT_EQ(d.TopLevelWindows(), (std::vector<Hwnd>{front, back}));
     EXPECT_EQ(d.DescendantWindows(back), (std::vector<Hwnd>{c1, g1, c2}));
     EXPECT_EQ(d.ChildWindows(back), (std::vector<Hwnd>{c1, c2}));
-    d.DestroyWindow(c1);
+    d.DestroyHostWindow(c1);
     EXPECT_EQ(d.DescendantWindows(back), (std::vector<Hwnd>{c2}));
     EXPECT_FALSE(d.Exists(g1));
 }
