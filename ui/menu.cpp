@@ -32,9 +32,9 @@ std::string ShortCutText(ShortCut value) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         text += static_cast<char>(key);
     else if (key >= 0x70 && key <= 0x87)
-        text += "F" + std::to_string(key - 0x70 + 1);
+        text.append("F").append(std::to_string(key - 0x70 + 1));
     else
-        text += "#" + std::to_string(key);
+        text.append("#").append(std::to_string(key));
     return text;
 }
 

@@ -192,7 +192,7 @@ void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
         const UINT id = static_cast<UINT>(ids.size());
         std::string text = item.Caption();
         if (item.GetShortCut() != 0)
-            text += "\t" + ShortCutText(item.GetShortCut());
+            text.append("\t").append(ShortCutText(item.GetShortCut()));
         UINT flags = MF_STRING;
         if (item.Checked())
             flags |= MF_CHECKED;
