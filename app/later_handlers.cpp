@@ -73,6 +73,7 @@ void TfrmMain::miCheckStockListClick() {
 
 void TfrmMain::miOpenXDClick() {
     Trace("miOpenXDClick");
+    LaunchTradingClient(bar::kOpenXDWaitMs);
 }
 
 void TfrmMain::miMonitorDZHClick() {

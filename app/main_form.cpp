@@ -23,7 +23,9 @@ TfrmMain::TfrmMain(ui::Application& app, const Seams& seams)
     : ui::Form(app, "frmMain"),
       m_driver(seams.desktop, seams.pump, seams.clock, seams.clipboard),
       m_registry(seams.registry),
-      m_dataProtection(seams.dataProtection) {
+      m_dataProtection(seams.dataProtection),
+      m_files(seams.files),
+      m_shell(seams.shell) {
     SetUpControls();
     SetUpMenus();
     ConnectEvents();

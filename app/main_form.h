@@ -12,8 +12,10 @@
 #include "platform/clock.h"
 #include "platform/data_protection.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "platform/pump.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "settings/settings_model.h"
 #include "settings/settings_store.h"
 #include "ui/application.h"
@@ -32,6 +34,7 @@ inline constexpr std::uint32_t kSysCommandDragMove = 0xF012;
 inline constexpr std::uint32_t kHintHidePauseMs = 3000;
 inline constexpr int kHintFontPoints = 10;
 inline constexpr std::uint32_t kLaunchWaitMs = 2000;
+inline constexpr std::uint32_t kOpenXDWaitMs = 1500;
 // Mouse messages the tray callback carries.
 inline constexpr std::uint32_t kLButtonDown = 513;
 inline constexpr std::uint32_t kRButtonDown = 516;
@@ -49,6 +52,10 @@ struct Seams {
     // nor saved.
     platform::Registry* registry = nullptr;
     platform::DataProtection* dataProtection = nullptr;
+    // Starting the trading client; without both it is never started nor
+    // logged in.
+    platform::Files* files = nullptr;
+    platform::Shell* shell = nullptr;
 };
 
 // The order bar: one always-on-top line with the code and quantity boxes,
@@ -225,6 +232,8 @@ private:
     settings::Settings m_settings;
     platform::Registry* m_registry;
     platform::DataProtection* m_dataProtection;
+    platform::Files* m_files;
+    platform::Shell* m_shell;
     charts::CodeTable m_codeTable;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;

@@ -66,7 +66,8 @@ void TfrmMain::BuildPresetMenu() {
 
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
     Trace("LaunchTradingClient " + std::to_string(waitMs));
-    driver::LaunchTradingClient(m_driver, waitMs);
+    if (m_files && m_shell)
+        driver::LaunchTradingClient(m_driver, m_settings, {*m_files, *m_shell, Handle()}, waitMs);
 }
 
 void TfrmMain::SaveSettings() {

@@ -8,6 +8,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/files.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "ui/application.h"
@@ -22,13 +23,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         kb::win32::Win32Registry registry;
         kb::win32::Win32DataProtection dataProtection;
         kb::win32::Win32Files files;
+        kb::win32::Win32Shell shell;
         kb::ui::win32::Win32Backend backend(instance);
         // Waits inside commands dispatch through the same keyboard rules as
         // the main loop.
         pump.SetFilter([&backend](MSG& msg) { return backend.PreTranslate(msg); });
         kb::ui::Application app(backend);
         app.SetTitle(kb::app::bar::kTitle);
-        kb::app::TfrmMain frmMain(app, kb::app::Seams{desktop, pump, clock, clipboard, &registry, &dataProtection});
+        kb::app::TfrmMain frmMain(
+            app, kb::app::Seams{desktop, pump, clock, clipboard, &registry, &dataProtection, &files, &shell});
         // The code table is loaded where the settings dialog is created and
         // saved where it is destroyed: after the bar, and before it.
         const std::string codeTablePath = kb::charts::CodeTablePath(files);
