@@ -14,12 +14,13 @@
 //   info CLASS|FRAGMENT                    style, extended style, rect of the first match
 //   children CLASS|FRAGMENT                its descendants: class, id, text, rect, visible
 //   foreground CLASS|FRAGMENT              bring it to the front
+//   foreground-is CLASS|FRAGMENT MS        until that window is the foreground window
 //   click-child TOP CHILDCLASS TEXT        left click in the middle of that control
 //   rclick-child TOP CHILDCLASS TEXT       right click there
 //   check-child TOP CHILDCLASS TEXT on|off clicks a check box until it is so
 //   focus-child TOP CHILDCLASS ORDINAL     click into the ORDINAL-th control of that class
 //   set-text TOP CHILDCLASS ORDINAL TEXT   select all in that control and type TEXT
-//   text TOP CHILDCLASS ORDINAL            that control's text
+//   text TOP CHILDCLASS ORDINAL            that control's text, line breaks as \r and \n
 //   key KEYS                               e.g. ctrl+F11, F6, enter, escape, down, alt+f4
 //   type TEXT                              types TEXT as Unicode key presses
 //   menu ITEM                              picks ITEM from the open popup menu (arrow keys + enter)
@@ -432,6 +433,18 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         ::SetForegroundWindow(w);
         return "ok";
     }
+    if (verb == "foreground-is") {
+        need(2);
+        const bool ok = WaitUntil(static_cast<DWORD>(number(a[2])), [&] {
+            const HWND w = FindTop(a[1]);
+            return w != nullptr && ::GetForegroundWindow() == w;
+        });
+        if (ok)
+            return "ok";
+        const HWND front = ::GetForegroundWindow();
+        return "fail the foreground window is " +
+               (front ? ClassOf(front) + " \"" + TitleOf(front) + "\"" : std::string("none"));
+    }
     if (verb == "click-child" || verb == "rclick-child") {
         need(3);
         const HWND owner = top(a[1]);
@@ -468,8 +481,14 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         HWND w = FindChild(owner, a[2], "", number(a[3]));
         if (w == nullptr)
             return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
-        if (verb == "text")
-            return "ok " + ControlText(w);
+        if (verb == "text") {
+            // One answer is one line: the breaks of a multi-line text are
+            // spelled out so the script can compare them too.
+            std::string out = "ok ";
+            for (char c : ControlText(w))
+                out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            return out;
+        }
         // A click now and then goes to the activation instead of the box
         // (Wine): type, check what the box holds, and click again if needed.
         for (int attempt = 0; attempt < 3; ++attempt) {

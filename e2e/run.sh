@@ -8,8 +8,9 @@
 # Artefacts go to artifacts/e2e (artifacts/e2e-NAME for a build folder
 # build/NAME other than build/win).
 #
-# Every scenario starts from a deleted HKLM\Software\Kitebar and fresh
-# programs. Waits are bounded wait-untils, never fixed sleeps.
+# Every scenario starts from a deleted HKLM\Software\Kitebar (it writes the
+# settings it needs) and fresh programs. Waits are bounded wait-untils, never
+# fixed sleeps.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build/win}" && pwd)"
@@ -69,6 +70,35 @@ kitebar_built() { [ -f "$kitebar" ]; }
 start_kitebar() {
   kb start kitebar "$kitebar" >/dev/null
   kb wait-class KitebarForm 15000 >/dev/null || fail "the bar did not appear"
+}
+
+# Settings of the bar as REG_DWORD values; the bar reads them when it is
+# shown, so they go in before start_kitebar (reset_session deleted the key).
+bar_settings() {  # NAME=VALUE ...
+  local pair
+  for pair in "$@"; do
+    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f /reg:64 >/dev/null 2>&1 ||
+      fail "cannot set ${pair%%=*} in the registry"
+  done
+}
+
+# Once tradesim journals the mark, every message posted to it before has
+# been handled: what is not in the journal by then was never posted.
+journal_mark() {  # word
+  kb tradesim mark "$1" >/dev/null || fail "tradesim took no mark"
+  expect_journal "marked $1" 3000
+}
+
+trading_title=网上股票交易系统
+
+expect_front() {
+  local why
+  why="$(kb foreground-is "$trading_title" 3000)" || fail "the trading window is not in front: $why"
+}
+
+# The tick of the N-th journal line holding FRAGMENT.
+journal_tick() {  # fragment n
+  grep -F -- "$1" "$journal" | sed -n "${2}p" | cut -d' ' -f1
 }
 
 reset_session() {
@@ -174,6 +204,7 @@ hotkey_order() {  # hotkey code quantity
   kb set-text KitebarForm Edit 1 "$2" >/dev/null
   kb set-text KitebarForm Edit 2 "$3" >/dev/null
   kb foreground TradesimLog >/dev/null
+  kb foreground-is TradesimLog 2000 >/dev/null || fail "tradesim's log did not take the focus"
   hotkey_tick="$(kb key "$1")"
 }
 
@@ -194,6 +225,80 @@ scenario_hotkey_buy() {
   [ "$(count_journal "$journal" "key 0x")" -eq 0 ] || fail "keys typed into the bar reached tradesim"
   echo "    Ctrl+F11 at $hotkey_tick, quantity at ${last%% *}: $((${last%% *} - hotkey_tick)) ms" | tee -a "$e2e_log"
   echo "hotkey_buy: Ctrl+F11 -> last input $((${last%% *} - hotkey_tick)) ms" >>"$artifacts/timings.txt"
+  expect_front
+}
+
+# A quote of the scenarios' own, so that the price levels are known here:
+# 卖一 10.61, 卖二 10.62 ... 买一 10.60 ...
+pufa_quote="quote=600000 浦发银行 10.61 10.62 10.63 10.64 10.65 10.60 10.59 10.58 10.57 10.56 10.60"
+
+# Auto-submit on, the limit order at 卖二价: Ctrl+F11 buys at 10.62, the
+# client fills at 卖一, and 1000 ms later the bar reads the holdings.
+scenario_submit_on() {
+  bar_settings cbSubmit=1 wtSH=0 xjBuy=1
+  start_tradesim "$pufa_quote"
+  start_kitebar
+  hotkey_order ctrl+F11 600000 1000
+  expect_journal "text BuyCodeEdit \"600000\"" 3000
+  expect_journal "select BuyTypeCombo 0 \"限价委托\"" 3000
+  expect_journal "text BuyPriceEdit \"10.62\"" 3000
+  expect_journal "text BuyQuantityEdit \"1000\"" 3000
+  expect_journal "click BuyButton" 3000
+  expect_journal "order #1 buy 600000 浦发银行 限价委托 price 10.62 qty 1000"
+  expect_journal "fill #1 buy 600000 qty 1000 at 10.61"
+  expect_front
+  local copy
+  copy="$(wait_journal "$journal" "key Ctrl+C HoldingsGrid" 3000)" || fail "the holdings were not read after the buy"
+  expect_journal "copy holdings to clipboard (2 rows)"
+  local click refresh
+  click="$(journal_tick "click BuyButton" 1)"
+  refresh="$(journal_tick "key F6 MainWindow" 2)"
+  [ -n "$refresh" ] || fail "no F6 before the holdings read"
+  # The refresh waits its 1000 ms after the order (a lower bound only).
+  [ $((refresh - click)) -ge 900 ] || fail "the holdings were read $((refresh - click)) ms after the click"
+  [ "$(count_journal "$journal" "key 0x")" -eq 0 ] || fail "keys typed into the bar reached tradesim"
+  local total=$((${copy%% *} - hotkey_tick))
+  echo "    Ctrl+F11 at $hotkey_tick, holdings Ctrl+C at ${copy%% *}: $total ms (waits before it: 1900 ms)" |
+    tee -a "$e2e_log"
+  echo "submit_on: Ctrl+F11 -> holdings Ctrl+C $total ms; click -> refresh F6 $((refresh - click)) ms" \
+    >>"$artifacts/timings.txt"
+}
+
+# Auto-submit off: the same order is filled in and left for the trader.
+scenario_submit_off() {
+  bar_settings cbSubmit=0 wtSH=0 xjBuy=1
+  start_tradesim "$pufa_quote"
+  start_kitebar
+  hotkey_order ctrl+F11 600000 1000
+  expect_journal "text BuyCodeEdit \"600000\"" 3000
+  expect_journal "select BuyTypeCombo 0 \"限价委托\"" 3000
+  expect_journal "text BuyPriceEdit \"10.62\"" 3000
+  expect_journal "text BuyQuantityEdit \"1000\"" 3000
+  # The bar brings the client to the front after its last post.
+  expect_front
+  journal_mark entered
+  [ "$(count_journal "$journal" "click BuyButton")" -eq 0 ] || fail "BuyButton was clicked with auto-submit off"
+  [ "$(count_journal "$journal" "order #")" -eq 0 ] || fail "an order was booked with auto-submit off"
+}
+
+# A Shenzhen code at a market type (not the default one): no price is typed,
+# the sell is booked at market and the holdings are read after it.
+scenario_shenzhen_market_sell() {
+  bar_settings cbSubmit=1 wtSZ=3 xjSell=0
+  start_tradesim
+  start_kitebar
+  hotkey_order ctrl+F12 000002 1000
+  expect_journal "key F2 OrderPage" 3000
+  expect_journal "text SellCodeEdit \"000002\"" 3000
+  expect_journal "select SellTypeCombo 3 \"3-即时成交剩余撤销\"" 3000
+  expect_journal "text SellQuantityEdit \"1000\"" 3000
+  expect_journal "click SellButton" 3000
+  expect_journal "order #1 sell 000002 万科A 3-即时成交剩余撤销"
+  expect_journal "fill #1 sell 000002 qty 1000 at 8.01"
+  [ "$(count_journal "$journal" "text SellPriceEdit")" -eq 0 ] || fail "a price was typed for a market order"
+  expect_front
+  expect_journal "key Ctrl+C HoldingsGrid" 3000
+  expect_journal "copy holdings to clipboard (2 rows)"
 }
 
 # With the bar's 限价 box ticked the limit order is entered at the default
@@ -255,36 +360,63 @@ main_menu() {  # item
   fail "no menu item $1"
 }
 
-scenario_holdings_menu() {
-  start_tradesim
+# Grid rows A, B, C: the report lists C, then B, then A.
+scenario_holdings_three() {
+  start_tradesim clear-holdings= "holding=600036 招商银行 1000 800 30.00" \
+    "holding=000001 平安银行 2000 1500 12.00" "holding=300750 宁德时代 300 300 200.00"
   start_kitebar
   main_menu 查询持仓
-  expect_journal "copy holdings to clipboard (2 rows)" 3000
+  expect_journal "copy holdings to clipboard (3 rows)" 3000
   kb wait-class "#32770" 3000 >/dev/null || fail "no report box"
-  local report
-  report="$(kb children "#32770")"
+  local report expected
+  report="$(kb text "#32770" Static 2)" || fail "no report text: $report"
   echo "    report: $report" >>"$e2e_log"
-  case "$report" in
-    *"万科A(000002) 2300  2300"*"浦发银行(600000) 5000  5000"*) ;;
-    *) fail "holdings report: $report" ;;
-  esac
+  expected='发现3只股票持仓！可用余额如下：\r\n\r\n股票名称(代码)  余额  可用余额\r\n'
+  expected+='宁德时代(300750) 300  300\r\n平安银行(000001) 2000  1500\r\n招商银行(600036) 1000  800\r\n'
+  [ "$report" = "$expected" ] || fail "holdings report: $report"
   kb key enter >/dev/null
   kb wait-gone "#32770" 3000 >/dev/null || fail "the report box stayed"
 }
 
+# Limit orders at the last price wait in the book: buys of 平安银行 at 12.34,
+# sells of 招商银行 at 35.08.
+place_open() {  # buy|sell number code quantity
+  kb driver-order "$1" "$3" 0 5 "$4" submit >/dev/null || fail "cannot place #$2"
+  expect_journal "open #$2 waits" 3000
+}
+
+# Each fragment is cancelled, and nothing else: N cancels in all so far.
+expect_cancels() {  # n fragment...
+  local n="$1" fragment
+  shift
+  for fragment in "$@"; do
+    expect_journal "cancel $fragment" 3000
+  done
+  local got
+  got="$(count_journal "$journal" "cancel #")"
+  [ "$got" -eq "$n" ] || fail "$got orders cancelled, not $n: $(grep -F "cancel #" "$journal" | tr '\n' ';')"
+}
+
 scenario_cancel_menu() {
-  start_tradesim
+  start_tradesim "holding=600036 招商银行 1000 1000 30.00"
   start_kitebar
-  kb driver-order buy 000001 0 5 100 submit >/dev/null  # at the last price: waits
-  kb driver-order buy 000001 0 5 200 submit >/dev/null
-  expect_journal "open #2"
-  kb tradesim stop-client >/dev/null                   # the client elsewhere: F4 page
+  place_open buy 1 000001 100
+  place_open sell 2 600036 100
+  place_open buy 3 000001 200
+  place_open sell 4 600036 200
+  kb tradesim stop-client >/dev/null # the client elsewhere: F6 brings the order page
   kb tradesim start-client >/dev/null
   main_menu 撤最后一笔
   expect_journal "click CancelLastButton" 3000
-  expect_journal "cancel #2 buy 000001 qty 200" 3000
+  expect_cancels 1 "#4 sell 600036 qty 200"
+  main_menu 撤卖
+  expect_cancels 2 "#2 sell 600036 qty 100"
+  place_open sell 5 600036 300
+  main_menu 撤买
+  expect_cancels 4 "#1 buy 000001 qty 100" "#3 buy 000001 qty 200"
+  place_open buy 6 000001 300
   main_menu 全部撤单
-  expect_journal "cancel #1 buy 000001 qty 100" 3000
+  expect_cancels 6 "#5 sell 600036 qty 300" "#6 buy 000001 qty 300"
 }
 
 # ---- runner
@@ -328,7 +460,8 @@ run_scenario() {
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
-  startup:bar hotkey_buy:bar hotkey_sell:bar holdings_menu:bar cancel_menu:bar chart_pickup:bar)
+  startup:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
+  holdings_three:bar cancel_menu:bar chart_pickup:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

@@ -12,6 +12,7 @@
 // takes commands by WM_COPYDATA (UTF-8 text, see RunCommand).
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -156,6 +157,8 @@ public:
     // Commands of the control channel:
     //   chart dzh|kingtrader CODE|NAME     chart-title dzh|kingtrader TEXT
     //   quote <a configuration quote line>  stop-client  start-client  quit
+    //   mark TEXT    journals "marked TEXT" after every message posted to tradesim
+    //                before it, so a harness can tell a click never came
     bool RunCommand(const std::string& command) {
         Log("control " + command);
         const auto fields = SplitQuoted(command, " \t");
@@ -197,6 +200,12 @@ public:
             ::PostQuitMessage(0);
             return true;
         }
+        if (verb == "mark") {
+            // The posted queue is first in, first out: a click another
+            // program posted earlier is handled before this comes back.
+            m_marks.push_back(Trim(command.substr(verb.size())));
+            return ::PostMessageW(m_control, kMarkMessage, 0, 0) != FALSE;
+        }
         return false;
     }
 
@@ -228,6 +237,15 @@ private:
             ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
         auto* self = reinterpret_cast<App*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == kMarkMessage && self != nullptr && !self->m_marks.empty()) {
+            try {
+                self->Log("marked " + self->m_marks.front());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "tradesim: %s\n", e.what());
+            }
+            self->m_marks.pop_front();
+            return 0;
+        }
         if (message == WM_COPYDATA && self != nullptr) {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             if (data == nullptr || data->lpData == nullptr || data->cbData > 65536)
@@ -257,7 +275,10 @@ private:
             throw std::runtime_error("cannot create the control window");
     }
 
+    static constexpr UINT kMarkMessage = WM_APP + 1;
+
     HINSTANCE m_instance;
+    std::deque<std::string> m_marks;
     std::string m_journalPath, m_statePath, m_extraLines;
     std::string m_dzhStock, m_kingStock = "off";
     bool m_logWindow = true;
