@@ -51,11 +51,17 @@ void Form::DestroyHandle() {
 void Form::SetVisible(bool visible) {
     if (visible == Visible())
         return;
-    if (visible) {
-        HandleNeeded();
-        Raise(OnShow);
+    if (!visible) {
+        Control::SetVisible(false);
+        return;
     }
-    Control::SetVisible(visible);
+    HandleNeeded();
+    // Visible already while OnShow runs: a show requested inside one of its
+    // waits must not run it a second time, and a hide inside it must stick.
+    SyncVisible(true);
+    Raise(OnShow);
+    if (Visible())
+        Changed(Property::Visible);
 }
 
 void Form::Close() {

@@ -1,6 +1,9 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "platform/sim/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
@@ -388,6 +391,27 @@ TEST_F(MainForm, DoubleClickOnTheIconOfAVisibleBar_DoesNotRunFormShowAgain) {
     b.trace.clear();
     bar.TrayCallback(515);
     EXPECT_FALSE(b.Traced("FormShow"));
+}
+
+TEST_F(MainForm, ShowingOrHidingFromTheIconOrMenuDuringTheLaunchWaitOfFormShow) {
+    // The launch waits by dispatching messages: the icon and the menu can be
+    // used before FormShow ends.
+    std::function<void()> inWait;
+    bar.SetTrace([&](const std::string& name) {
+        b.trace.push_back(name);
+        if (name == "LaunchTradingClient 2000" && inWait)
+            std::exchange(inWait, nullptr)();
+    });
+    inWait = [&] { bar.TrayCallback(515); };
+    b.app.Run();
+    EXPECT_EQ(std::count(b.trace.begin(), b.trace.end(), "FormShow"), 1);
+    EXPECT_TRUE(bar.Visible());
+
+    bar.MIMinClick();
+    inWait = [&] { bar.MIMin.Click(); };
+    bar.MIMinClick();
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(bar.MIMin.Caption(), "显示");
 }
 
 TEST_F(MainForm, FormKeyDown_CtrlWithF11OrF12ClicksTheButton_OtherModifiersDoNotMatter) {

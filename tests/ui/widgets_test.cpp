@@ -76,6 +76,26 @@ TEST_F(Widgets, ShowRunsOnShowOnlyWhenTheFormBecomesVisible) {
     EXPECT_TRUE(form.Realised());
 }
 
+TEST_F(Widgets, FormIsVisibleWhileOnShowRuns_SoAShowInsideItDoesNotRunItAgain_AndAHideSticks) {
+    std::vector<bool> seen;
+    bool hideInside = false;
+    form.OnShow = [&] {
+        seen.push_back(form.Visible());
+        if (seen.size() < 3)
+            form.Show();
+        if (hideInside)
+            form.Hide();
+    };
+    form.Show();
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    EXPECT_TRUE(form.Visible());
+    form.Hide();
+    hideInside = true;
+    form.Show();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(form.Visible());
+}
+
 TEST_F(Widgets, ClosingTheMainForm_EndsTheProgram) {
     Form other{app, "other"};
     other.Show();
