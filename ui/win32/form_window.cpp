@@ -360,11 +360,11 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND hwnd = m_hwnd;
     const auto def = [&] { return ::DefSubclassProc(hwnd, message, wParam, lParam); };
     switch (message) {
-        case WM_CHAR: {
-            const auto typed = static_cast<char32_t>(wParam);
-            if (typed >= 0xD800 && typed <= 0xDFFF)
-                break;  // half of a pair: passed on as it is
-            const char32_t key = m_control.HandleKeyPress(typed);
+        case WM_CHAR:
+        case WM_IME_CHAR: {
+            // A character beyond the basic plane comes as two halves; each
+            // meets the filter, so a box that takes digits only drops both.
+            const char32_t key = m_control.HandleKeyPress(static_cast<char32_t>(wParam));
             if (key == 0)
                 return 0;
             wParam = static_cast<WPARAM>(key);

@@ -283,6 +283,17 @@ TEST_F(BarWindow, CodeBoxTypesDigitsAndDotOnly_AndItsCtrlCCopiesNothing) {
     ASSERT_TRUE(PumpUntil([&] { return bar->code.Text().empty(); })) << bar->code.Text();
     EXPECT_EQ(clipboard.ReadUnicodeText(), "kept");
     EXPECT_TRUE(trace.empty() || Count("mi1to4Click") == 0);
+
+    // What an input method types, and characters beyond the basic plane
+    // (two halves), pass the same filter.
+    const HWND box = ::GetFocus();
+    ::SendMessageW(box, WM_IME_CHAR, L'买', 1);
+    ::SendMessageW(box, WM_CHAR, 0xD83D, 1);
+    ::SendMessageW(box, WM_CHAR, 0xDE00, 1);
+    ::SendMessageW(box, WM_IME_CHAR, L'7', 1);
+    Settle();
+    EXPECT_EQ(bar->code.Text(), "7");
+    bar->code.SetText("");
 }
 
 TEST_F(BarWindow, DoubleClickOnAColourButton_ClicksOnce) {
@@ -310,8 +321,9 @@ TEST_F(BarWindow, Painting_FaceAndCaptionColours_PressedFocusedAndDisabled) {
     EXPECT_EQ(normal.At(sell.left + 4, top + 13), face);
     EXPECT_EQ(normal.At(left + 93, top + 13), face);   // the bar between the buttons
     EXPECT_EQ(normal.At(left + 100, top + 13), face);  // the code box takes the bar's colour
-    EXPECT_GT(normal.Count(buy, RGB(255, 0, 0)), 20);
-    EXPECT_GT(normal.Count(sell, RGB(0, 255, 0)), 20);
+    // The captions may be drawn smoothed: their strokes blend into the face.
+    EXPECT_GT(normal.Count(buy, RGB(255, 0, 0), 0x40), 20);
+    EXPECT_GT(normal.Count(sell, RGB(0, 255, 0), 0x40), 20);
     // The default button without the focus: the outline only.
     EXPECT_EQ(normal.At(buy.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));
     EXPECT_NE(normal.At(sell.left, top + 13), ::GetSysColor(COLOR_WINDOWFRAME));
@@ -348,7 +360,7 @@ TEST_F(BarWindow, Painting_FaceAndCaptionColours_PressedFocusedAndDisabled) {
     Settle();
     ScreenShot disabled = ScreenShot::Take(ScreenRect(hwnd));
     disabled.Save(ArtifactPath("bar-sell-disabled.bmp"));
-    EXPECT_EQ(disabled.Count(sell, RGB(0, 255, 0)), 0);
+    EXPECT_EQ(disabled.Count(sell, RGB(0, 255, 0), 0x40), 0);
     const RECT caption{sell.left + 10, top + 3, sell.right - 10, top + 23};
     EXPECT_GT(disabled.Count(caption, ::GetSysColor(COLOR_BTNHIGHLIGHT)), 10);
     EXPECT_GT(disabled.Count(caption, ::GetSysColor(COLOR_BTNSHADOW)), 10);

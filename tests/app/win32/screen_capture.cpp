@@ -51,12 +51,16 @@ COLORREF ScreenShot::At(int x, int y) const {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-int ScreenShot::Count(const RECT& area, COLORREF color) const {
+int ScreenShot::Count(const RECT& area, COLORREF color, int tolerance) const {
+    const auto within = [tolerance](int a, int b) { return (a > b ? a - b : b - a) <= tolerance; };
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (At(x, y) == color)
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF c = At(x, y);
+            if (within(GetRValue(c), GetRValue(color)) && within(GetGValue(c), GetGValue(color)) &&
+                within(GetBValue(c), GetBValue(color)))
                 ++n;
+        }
     return n;
 }
 

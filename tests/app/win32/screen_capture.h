@@ -18,9 +18,9 @@ public:
     int Height() const { return m_height; }
     // At screen coordinates.
     COLORREF At(int screenX, int screenY) const;
-    // How many pixels of the rectangle (screen coordinates) have exactly this
-    // colour.
-    int Count(const RECT& area, COLORREF color) const;
+    // How many pixels of the rectangle (screen coordinates) have this colour,
+    // each channel within tolerance of it (smoothed text blends its edges).
+    int Count(const RECT& area, COLORREF color, int tolerance = 0) const;
     // Writes a 24-bit BMP; false when the file cannot be written.
     bool Save(const std::string& path) const;
 
