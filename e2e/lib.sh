@@ -23,6 +23,17 @@ e2e_prepare_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.kb-e2e-desktop"
   fi
+  if [ ! -f "$WINEPREFIX/.kb-e2e-fonts" ]; then
+    # The bar's boxes use 宋体 (SimSun), which Wine lacks: its fallback is a
+    # wide sans face in which a six-digit code no longer fits the code box.
+    # AR PL UMing is a Song face of SimSun's build.
+    local face
+    for face in 宋体 SimSun; do
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'AR PL UMing CN' /f >/dev/null 2>&1
+    done
+    wineserver -w
+    touch "$WINEPREFIX/.kb-e2e-fonts"
+  fi
 }
 
 # Starts kbdrive as a co-process; kb sends it one command and prints the answer.
