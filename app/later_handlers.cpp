@@ -7,8 +7,19 @@
 #include "driver/cancel.h"
 #include "driver/holdings.h"
 #include "quantity/order_quantity.h"
+#include "quantity/preset_menu.h"
+#include "quantity/reductions.h"
 
 namespace kb::app {
+
+namespace {
+
+quantity::BarWriters BoxWriters(TfrmMain& bar) {
+    return {[&bar](const std::string& text) { bar.code.SetText(text); },
+            [&bar](const std::string& text) { bar.count.SetText(text); }};
+}
+
+}  // namespace
 
 void TfrmMain::btBuyClick() {
     Trace("btBuyClick");
@@ -32,18 +43,22 @@ void TfrmMain::miSellAtOnceClick() {
 
 void TfrmMain::miSellPercentClick() {
     Trace("miSellPercentClick");
+    quantity::miSellPercentClick(m_driver, *this, m_settings, BoxWriters(*this));
 }
 
 void TfrmMain::miSellOneClick() {
     Trace("miSellOneClick");
+    quantity::miSellOneClick(m_driver, *this, m_settings, BoxWriters(*this));
 }
 
 void TfrmMain::miSellALLPercentClick() {
     Trace("miSellALLPercentClick");
+    quantity::miSellALLPercentClick(m_driver, *this, m_settings, BoxWriters(*this));
 }
 
 void TfrmMain::miSellAllClick() {
     Trace("miSellAllClick");
+    quantity::miSellAllClick(m_driver, *this, m_settings, BoxWriters(*this));
 }
 
 void TfrmMain::miCQCClick() {
@@ -177,6 +192,7 @@ void TfrmMain::mi1to1Click() {
 
 void TfrmMain::PresetItemClick(ui::MenuItem& item) {
     Trace("PresetItemClick " + item.Caption());
+    count.SetText(quantity::CaptionQuantity(item.Caption()));
 }
 
 }  // namespace kb::app

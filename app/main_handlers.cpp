@@ -56,12 +56,13 @@ void TfrmMain::LoadSettings() {
 
 void TfrmMain::ClearPresetMenu() {
     Trace("ClearPresetMenu");
-    quantity::ClearPresetMenu();
+    quantity::ClearPresetMenu(pop);
 }
 
 void TfrmMain::BuildPresetMenu() {
     Trace("BuildPresetMenu");
-    quantity::BuildPresetMenu();
+    quantity::BuildPresetMenu(pop, m_settings.Items(settings::name::cbNumber),
+                              [this](ui::MenuItem& item) { PresetItemClick(item); });
 }
 
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
