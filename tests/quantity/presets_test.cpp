@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "core/error.h"
+#include "platform/sim/sim_desktop.h"
+#include "quantity/preset_menu.h"
+#include "ui/headless/headless_backend.h"
+
+namespace kb::app {
+namespace {
+
+using ui::headless::HeadlessBackend;
+namespace name = settings::name;
+using Texts = std::vector<std::string>;
+
+struct PresetBar : ::testing::Test {
+    // The captions of the quantity menu above its first fixed item N2.
+    Texts Presets() const {
+        Texts out;
+        for (std::size_t i = 0; i < bar.pop.Count() && &bar.pop.Item(i) != &bar.N2; ++i)
+            out.push_back(bar.pop.Item(i).Caption());
+        return out;
+    }
+    void Rebuild() {
+        bar.ClearPresetMenu();
+        bar.BuildPresetMenu();
+    }
+
+    sim::SimDesktop desktop;
+    HeadlessBackend backend;
+    ui::Application app{backend};
+    std::unique_ptr<TfrmMain> owned = std::make_unique<TfrmMain>(app, Seams{desktop, desktop, desktop, desktop});
+    TfrmMain& bar = *owned;
+    settings::Settings& settings = bar.GetSettings();
+    const std::size_t fixedItems = bar.pop.Count();
+};
+
+TEST_F(PresetBar, EveryShowLeavesOneItemPerPreset_InListOrder_AboveN2) {
+    bar.Show();
+    bar.MIMinClick();
+    bar.MIMinClick();
+    ASSERT_TRUE(bar.Visible());
+    const Texts defaults = {"1000", "2000", "3000", "4000", "5000", "6000", "8000", "10000"};
+    EXPECT_EQ(Presets(), defaults);
+    EXPECT_EQ(bar.pop.Count(), fixedItems + defaults.size());
+    EXPECT_EQ(bar.pop.IndexOf(bar.N2), 8);
+    EXPECT_EQ(bar.pop.Item(bar.pop.Count() - 1).Caption(), "清空");
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+        EXPECT_EQ(bar.pop.Item(i).GetShortCut(), 0);
+}
+
+TEST_F(PresetBar, AClickFillsCountWithThePlainNumber_AlsoWhenTheMenuMarkedTheCaption) {
+    bar.Show();
+    bar.count.SetText("7");
+    bar.pop.Item(2).Click();
+    EXPECT_EQ(bar.count.Text(), "3000");
+    // A menu that adds accelerator markers: the click and the next rebuild
+    // still read the number.
+    bar.pop.Item(7).SetCaption("1&0000");
+    bar.pop.Item(7).Click();
+    EXPECT_EQ(bar.count.Text(), "10000");
+    settings.SetItems(name::cbNumber, {"500", "1500"});
+    Rebuild();
+    EXPECT_EQ(Presets(), (Texts{"500", "1500"}));
+    EXPECT_EQ(bar.pop.Count(), fixedItems + 2);
+    bar.pop.Item(1).Click();
+    EXPECT_EQ(bar.count.Text(), "1500");
+}
+
+TEST_F(PresetBar, APresetThatIsNotANumberGetsNoItem_SoRebuildsNeverPileItUp) {
+    settings.SetItems(name::cbNumber, {"1000", "abc", "", "2000"});
+    Rebuild();
+    Rebuild();
+    EXPECT_EQ(Presets(), (Texts{"1000", "2000"}));
+    EXPECT_EQ(bar.pop.Count(), fixedItems + 2);
+}
+
+TEST_F(PresetBar, ListChangesShowInTheMenuAfterTheRebuild) {
+    settings.SetText(name::cbNumber, "1500");
+    ASSERT_TRUE(quantity::AddPreset(settings));
+    ASSERT_TRUE(quantity::SortPresets(settings, false));
+    Rebuild();
+    EXPECT_EQ(Presets(), (Texts{"10000", "8000", "6000", "5000", "4000", "3000", "2000", "1500", "1000"}));
+}
+
+// The list operations on the settings model.
+struct PresetList : ::testing::Test {
+    void Set(Texts items, int selected, const std::string& text = {}) {
+        settings.SetItems(name::cbNumber, std::move(items));
+        settings.SetItemIndex(name::cbNumber, selected);
+        if (selected < 0)
+            settings.SetText(name::cbNumber, text);
+    }
+    const Texts& Items() const { return settings.Items(name::cbNumber); }
+    int Selected() const { return settings.ItemIndex(name::cbNumber); }
+    const std::string& Text() const { return settings.Text(name::cbNumber); }
+
+    settings::Settings settings;
+};
+
+TEST_F(PresetList, AddAcceptsOnlyANewPositiveMultipleOf100_AsTyped) {
+    struct Case {
+        const char* text;
+        bool added;
+    };
+    const Case cases[] = {{"1000", false},        {"150", false}, {"0", false},     {"-100", false},
+                          {"1a00", false},        {"", false},    {" 1500", false}, {"+1500", false},
+                          {"99999999900", false}, {"1500", true}, {"01000", true}};
+    for (const Case& c : cases) {
+        Set({"1000", "2000"}, -1, c.text);
+        EXPECT_EQ(quantity::AddPreset(settings), c.added) << '"' << c.text << '"';
+        if (c.added) {
+            EXPECT_EQ(Items(), (Texts{"1000", "2000", c.text}));
+            EXPECT_EQ(Selected(), 2);
+            EXPECT_EQ(Text(), c.text);
+        } else {
+            EXPECT_EQ(Items(), (Texts{"1000", "2000"})) << '"' << c.text << '"';
+            EXPECT_EQ(Text(), c.text);
+        }
+    }
+}
+
+TEST_F(PresetList, DeleteSelectsTheFollowingItemOrTheNewLast) {
+    struct Case {
+        Texts before;
+        const char* text;
+        bool deleted;
+        Texts after;
+        int selected;
+        const char* textAfter;
+    };
+    const Case cases[] = {
+        {{"1000", "2000", "3000"}, "3000", true, {"1000", "2000"}, 1, "2000"},
+        {{"1000", "2000", "3000"}, "1000", true, {"2000", "3000"}, 0, "2000"},
+        {{"1000", "2000", "3000"}, "2000", true, {"1000", "3000"}, 1, "3000"},
+        {{"1000"}, "1000", true, {}, -1, ""},
+        {{"1000", "2000"}, "4000", false, {"1000", "2000"}, -1, "4000"},
+        {{}, "", false, {}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        Set(c.before, -1, c.text);
+        EXPECT_EQ(quantity::DeletePreset(settings), c.deleted) << c.text;
+        EXPECT_EQ(Items(), c.after) << c.text;
+        EXPECT_EQ(Selected(), c.selected) << c.text;
+        EXPECT_EQ(Text(), c.textAfter) << c.text;
+    }
+}
+
+TEST_F(PresetList, SortsByValueAndSelectsTheFirst_ABadItemLeavesTheListAsItWas) {
+    struct Case {
+        Texts before;
+        bool ascending;
+        Texts after;
+    };
+    const Case cases[] = {
+        {{"2000", "500", "10000"}, true, {"500", "2000", "10000"}},
+        {{"2000", "500", "10000"}, false, {"10000", "2000", "500"}},
+        {{}, true, {}},
+    };
+    for (const Case& c : cases) {
+        Set(c.before, -1, "x");
+        EXPECT_TRUE(quantity::SortPresets(settings, c.ascending));
+        EXPECT_EQ(Items(), c.after);
+        EXPECT_EQ(Selected(), c.after.empty() ? -1 : 0);
+    }
+    // Equal values may come in either order.
+    Set({"1000", "500", "01000"}, -1);
+    quantity::SortPresets(settings, true);
+    EXPECT_EQ(Items()[0], "500");
+
+    Set({"3000", "abc", "1000"}, 0);
+    try {
+        quantity::SortPresets(settings, true);
+        ADD_FAILURE() << "no error";
+    } catch (const CommandError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+    }
+    EXPECT_EQ(Items(), (Texts{"3000", "abc", "1000"}));
+    EXPECT_EQ(Selected(), 0);
+}
+
+TEST(PresetCompare, AscendingAndDescendingAreMirrorImages) {
+    const Texts list = {"500", "2000", "0500"};
+    EXPECT_EQ(quantity::CompareQuantityAscending(list, 0, 1), -1);
+    EXPECT_EQ(quantity::CompareQuantityAscending(list, 1, 0), 1);
+    EXPECT_EQ(quantity::CompareQuantityAscending(list, 0, 2), 0);
+    EXPECT_EQ(quantity::CompareQuantityDescending(list, 0, 1), 1);
+    EXPECT_EQ(quantity::CompareQuantityDescending(list, 1, 0), -1);
+    EXPECT_EQ(quantity::CompareQuantityDescending(list, 2, 0), 0);
+}
+
+}  // namespace
+}  // namespace kb::app
