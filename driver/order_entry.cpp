@@ -56,10 +56,17 @@ void EnterOrder(Driver& driver, const SideRoles& side, std::string_view rawCode,
     const std::string code = NormaliseStockCode(rawCode);
     const std::string quantityText = Trim(rawQuantity);
 
-    desktop.SetText(controls[side.code], code);
+    // A field a control did not take (its window gone, or a hung client that
+    // would take the posted click later) leaves a stale code, type or price
+    // on the page: then the order button is not pressed. A role that was not
+    // found is skipped, not a failure.
+    bool fieldsTaken = true;
+    const auto taken = [&fieldsTaken](Hwnd window, bool ok) { fieldsTaken = fieldsTaken && (window == 0 || ok); };
+
+    taken(controls[side.code], desktop.SetText(controls[side.code], code));
     driver.PumpWait(kAfterCodeMs);
 
-    desktop.SelectComboItem(controls[side.type], orderType);
+    taken(controls[side.type], desktop.SelectComboItem(controls[side.type], orderType));
     driver.PumpWait(kAfterTypeMs);
 
     if (orderType == 0) {
@@ -67,7 +74,7 @@ void EnterOrder(Driver& driver, const SideRoles& side, std::string_view rawCode,
         if (priceLevel >= 0 && priceLevel < kEmptyPriceLevel)
             price = driver.ReadControlText(controls[side.priceLabels[static_cast<std::size_t>(priceLevel)]]);
         if (price != kNoPrice)
-            desktop.SetText(controls[side.price], price);
+            taken(controls[side.price], desktop.SetText(controls[side.price], price));
     }
 
     const auto quantity = ReadInteger(quantityText);
@@ -76,9 +83,9 @@ void EnterOrder(Driver& driver, const SideRoles& side, std::string_view rawCode,
     std::int32_t written = *quantity;
     if (const auto max = ReadInteger(Trim(driver.ReadControlText(controls[side.max]))); max && written > *max)
         written = *max;
-    desktop.SetText(controls[side.quantity], std::to_string(written));
+    taken(controls[side.quantity], desktop.SetText(controls[side.quantity], std::to_string(written)));
 
-    if (submit && written > 0)
+    if (submit && written > 0 && fieldsTaken)
         desktop.PostClick(controls[side.button]);
 }
 

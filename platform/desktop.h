@@ -40,14 +40,16 @@ public:
     // keybd_event Ctrl down; SendMessage WM_KEYDOWN and WM_KEYUP (lParam 0);
     // keybd_event Ctrl up.
     virtual void SendCtrlKey(Hwnd window, std::uint8_t key) = 0;
-    // SendMessage WM_SETTEXT.
-    virtual void SetText(Hwnd window, const std::string& text) = 0;
+    // SendMessage WM_SETTEXT. False when the window did not take it (handle
+    // 0, gone, or not answering within the bound).
+    virtual bool SetText(Hwnd window, const std::string& text) = 0;
     // SendMessage WM_GETTEXTLENGTH, then WM_GETTEXT into a buffer of that
     // length + 1. Empty for handle 0 or a window that does not answer.
     virtual std::string ReadText(Hwnd window) = 0;
     // SendMessage CB_SETCURSEL(index, 0), then WM_COMMAND to the combo itself
     // with wParam MAKEWPARAM(0, CBN_SELCHANGE) and lParam the combo's handle.
-    virtual void SelectComboItem(Hwnd combo, int index) = 0;
+    // False unless the combo took both.
+    virtual bool SelectComboItem(Hwnd combo, int index) = 0;
     // EnableWindow(window, TRUE).
     virtual void EnableWindow(Hwnd window) = 0;
     // SwitchToThisWindow(window, TRUE).

@@ -262,17 +262,18 @@ void SimDesktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
     m_ctrlDown = false;
 }
 
-void SimDesktop::SetText(Hwnd window, const std::string& text) {
+bool SimDesktop::SetText(Hwnd window, const std::string& text) {
     if (window == 0)
-        return;
+        return false;
     ++m_counters.messages;
     Record(JournalEntry::Kind::Sent, window, platform::msg::kSetText, 0, 0, text);
     Window* w = Find(window);
     if (w == nullptr)
-        return;
+        return false;
     w->text = text;
     if (w->program != nullptr)
         w->program->OnTextSet(window, text);
+    return true;
 }
 
 std::string SimDesktop::ReadText(Hwnd window) {
@@ -285,9 +286,9 @@ std::string SimDesktop::ReadText(Hwnd window) {
     return w == nullptr ? std::string() : w->text;
 }
 
-void SimDesktop::SelectComboItem(Hwnd combo, int index) {
+bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
     if (combo == 0)
-        return;
+        return false;
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Sent, combo, platform::msg::kCbSetCurSel, static_cast<std::uint64_t>(index));
     Window* w = Find(combo);
@@ -296,8 +297,11 @@ void SimDesktop::SelectComboItem(Hwnd combo, int index) {
     Record(JournalEntry::Kind::Sent, combo, platform::msg::kCommand, std::uint64_t{platform::msg::kCbnSelChange} << 16,
            static_cast<std::int64_t>(combo));
     w = Find(combo);
-    if (w != nullptr && w->program != nullptr)
+    if (w == nullptr)
+        return false;
+    if (w->program != nullptr)
         w->program->OnComboSelChange(combo);
+    return true;
 }
 
 void SimDesktop::EnableWindow(Hwnd window) {

@@ -95,9 +95,9 @@ public:
     void PostKey(Hwnd window, std::uint8_t key) override;
     void PostClick(Hwnd window) override;
     void SendCtrlKey(Hwnd window, std::uint8_t key) override;
-    void SetText(Hwnd window, const std::string& text) override;
+    bool SetText(Hwnd window, const std::string& text) override;
     std::string ReadText(Hwnd window) override;
-    void SelectComboItem(Hwnd combo, int index) override;
+    bool SelectComboItem(Hwnd combo, int index) override;
     void EnableWindow(Hwnd window) override;
     void SwitchToWindow(Hwnd window) override;
     void SetForegroundWindow(Hwnd window) override;

@@ -146,9 +146,9 @@ void Win32Desktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
     ::keybd_event(VK_CONTROL, scan, KEYEVENTF_KEYUP, 0);
 }
 
-void Win32Desktop::SetText(Hwnd window, const std::string& text) {
+bool Win32Desktop::SetText(Hwnd window, const std::string& text) {
     const std::wstring wide = Widen(text);
-    Send(ToHwnd(window), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return Send(ToHwnd(window), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 std::string Win32Desktop::ReadText(Hwnd window) {
@@ -168,10 +168,10 @@ std::string Win32Desktop::ReadText(Hwnd window) {
     return NarrowBuffer(buffer.data(), buffer.size());
 }
 
-void Win32Desktop::SelectComboItem(Hwnd combo, int index) {
+bool Win32Desktop::SelectComboItem(Hwnd combo, int index) {
     const HWND handle = ToHwnd(combo);
-    if (Send(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0))
-        Send(handle, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(handle));
+    return Send(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0) &&
+           Send(handle, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(handle));
 }
 
 void Win32Desktop::EnableWindow(Hwnd window) {

@@ -118,6 +118,32 @@ TEST_F(OrderEntryTest, SellSideSendsOnlyToSellRolesInStepOrder) {
                           }));
 }
 
+// A control that no longer takes its text or selection after the page was
+// mapped (gone, or a hung client that would act on the posted click later):
+// the page may hold a stale field, so the order is not sent.
+TEST_F(OrderEntryTest, NoClickWhenAFieldDidNotReachItsControl) {
+    for (const Role lost : {Role::BuyTypeCombo, Role::BuyPriceEdit, Role::BuyQuantityEdit}) {
+        const RoleSpec& spec = SpecOf(lost);
+        SCOPED_TRACE(spec.name);
+        const std::uint64_t start = desktop.Elapsed();
+        desktop.ClearJournal();
+        const Hwnd window = roles[lost];
+        desktop.ScheduleAt(start + 100, [this, window] { desktop.DestroyHostWindow(window); });
+        EnterBuyOrder(driver, "600000", 0, 0, "1000", true);
+        for (const std::string& line : Messages(start))
+            EXPECT_EQ(line.find("BuyButton"), std::string::npos) << line;
+        // A new control in its place for the next case.
+        roles[lost] = desktop.AddWindow(page, spec.className, spec.id, "");
+        Name(roles[lost], std::string(spec.name));
+        if (lost == Role::BuyTypeCombo)
+            desktop.SetComboItems(roles[lost], {"限价委托", "a", "b"});
+    }
+    // The same entry with every control in place is sent.
+    const std::uint64_t start = desktop.Elapsed();
+    EnterBuyOrder(driver, "600000", 0, 0, "1000", true);
+    EXPECT_EQ(Messages(start).back(), "400 post BuyButton WM_LBUTTONUP 0 0");
+}
+
 TEST_F(OrderEntryTest, SubmitOffFillsEverythingAndClicksNothing) {
     EnterBuyOrder(driver, "600000", 1, 0, "1000", false);
     EXPECT_EQ(TextOf(Role::BuyCodeEdit), "600000");

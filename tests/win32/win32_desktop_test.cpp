@@ -47,7 +47,7 @@ TEST_F(DesktopTest, SetTextArrivesAsWmSetTextAndReadsBack) {
     Subclass log(edit);
     for (const std::string text : {"600000", "浦发银行 ABC", "", "一二三四五六七八九十百千万亿"}) {
         log.Clear();
-        desktop.SetText(H(edit), text);
+        EXPECT_TRUE(desktop.SetText(H(edit), text));
         const auto sets = log.Of(WM_SETTEXT);
         ASSERT_EQ(sets.size(), 1u) << text;
         EXPECT_EQ(Narrow(sets[0].text), text);
@@ -67,14 +67,15 @@ TEST_F(DesktopTest, HandleZeroDoesNothingAndReadsEmpty) {
     EXPECT_TRUE(desktop.ChildWindows(0).empty());
     desktop.PostKey(0, VK_F6);  // PostMessage(NULL) would post to this thread
     desktop.PostClick(0);
-    desktop.SetText(0, "x");
-    desktop.SelectComboItem(0, 1);
+    EXPECT_FALSE(desktop.SetText(0, "x"));
+    EXPECT_FALSE(desktop.SelectComboItem(0, 1));
     MSG message;
     EXPECT_FALSE(::PeekMessageW(&message, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE)) << "a thread message";
     // A destroyed window answers nothing.
     const HWND gone = MakeChild(top.get(), L"Edit", "gone", 1, 0);
     ::DestroyWindow(gone);
     EXPECT_EQ(desktop.ReadText(H(gone)), "");
+    EXPECT_FALSE(desktop.SetText(H(gone), "x"));
 }
 
 TEST_F(DesktopTest, ReadsClassIdParentAndLimitsTextToTheBuffer) {
@@ -96,7 +97,7 @@ TEST_F(DesktopTest, SelectComboItemSetsTheSelectionAndNotifiesTheComboItself) {
         ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     Subclass log(combo);
     Subclass parentLog(top.get());
-    desktop.SelectComboItem(H(combo), 2);
+    EXPECT_TRUE(desktop.SelectComboItem(H(combo), 2));
     const auto seen = log.Among({CB_SETCURSEL, WM_COMMAND});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].message, static_cast<UINT>(CB_SETCURSEL));
@@ -295,9 +296,10 @@ TEST(HungClient, SentMessagesGiveUpAfterTheBound) {
     ASSERT_NE(hung.window(), nullptr);
     Win32Desktop desktop(std::chrono::milliseconds(300));
     const DWORD start = ::GetTickCount();
-    desktop.SetText(H(hung.window()), "600000");
+    // Reported, so order entry does not press the button over stale fields.
+    EXPECT_FALSE(desktop.SetText(H(hung.window()), "600000"));
     EXPECT_EQ(desktop.ReadText(H(hung.window())), "");
-    desktop.SelectComboItem(H(hung.window()), 1);
+    EXPECT_FALSE(desktop.SelectComboItem(H(hung.window()), 1));
     desktop.SendCtrlKey(H(hung.window()), 'C');
     const DWORD elapsed = ::GetTickCount() - start;
     // Four sends of 300 ms each; the hung thread itself would wait 30 s.
