@@ -174,6 +174,18 @@ TEST_F(BuySellTest, BuyButtonWithSubmitWaitsThenReadsTheHoldings) {
     EXPECT_GE(desktop.Elapsed(), 1600u);
 }
 
+TEST_F(BuySellTest, WithSubmitTheButtonsWaitAndRefreshEvenWhenNothingWasEntered) {
+    settings.SetChecked(name::cbSubmit, true);
+    desktop.DestroyHostWindow(main);
+    btBuyClick(driver, bar, settings);
+    EXPECT_EQ(desktop.Elapsed(), 1000u);
+    bar.code = "";
+    btSellClick(driver, bar, settings);
+    EXPECT_EQ(desktop.Elapsed(), 2000u);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(bar.messages.empty());  // the refresh reports nothing
+}
+
 TEST_F(BuySellTest, SellButtonWithoutSubmitFillsAndReturnsAtOnce) {
     btSellClick(driver, bar, settings);
     EXPECT_EQ(TextOf(Role::SellQuantityEdit), "800");  // capped at the sell maximum
