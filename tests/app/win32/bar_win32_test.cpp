@@ -374,7 +374,7 @@ TEST_F(BarWindow, RightClickOpensTheSystemsPopupMenus_CountThePreset_ButtonsTheM
         const char* shot;
     };
     const Case cases[] = {
-        {&bar->count, 14, "menu-pop.bmp"},
+        {&bar->count, 8 + 14, "menu-pop.bmp"},  // the eight default presets above the fixed items
         {&bar->btBuy, 22 - 4 - 1, "menu-popmain-buy.bmp"},
         {&bar->btSell, 22 - 1, "menu-popmain-sell.bmp"},
     };
