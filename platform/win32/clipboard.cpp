@@ -63,11 +63,16 @@ Win32Clipboard::~Win32Clipboard() {
 std::unique_ptr<platform::ClipboardBackup> Win32Clipboard::Backup() {
     if (m_pending) {
         // Put the content that is still waiting back first: the clipboard
-        // holds the grid's text, not the trader's.
-        if (::GetClipboardSequenceNumber() == m_pendingSequence && !m_pending->TryRestore(true))
-            ThrowCannotOpen();
-        m_pending.reset();
+        // holds the grid's text, not the trader's. It is taken out of the
+        // retry before the wait, which pumps messages: the retry timer or a
+        // nested command would otherwise restore and free it under our feet.
+        std::unique_ptr<TClipBackuper> pending = std::move(m_pending);
+        const DWORD sequence = m_pendingSequence;
         StopTimer();
+        if (::GetClipboardSequenceNumber() == sequence && !pending->TryRestore(true)) {
+            Defer(std::move(pending), sequence);
+            ThrowCannotOpen();
+        }
     }
     auto backup = std::make_unique<TClipBackuper>(m_timing, m_wait);
     backup->Backup();
@@ -103,13 +108,17 @@ bool Win32Clipboard::RestoreOrDefer(std::unique_ptr<TClipBackuper> backup, bool 
         return true;
     // A later failed restore holds content from before the earlier one's
     // copy, so it replaces it.
+    Defer(std::move(backup), ::GetClipboardSequenceNumber());
+    return false;
+}
+
+void Win32Clipboard::Defer(std::unique_ptr<TClipBackuper> backup, DWORD sequence) {
     m_pending = std::move(backup);
-    m_pendingSequence = ::GetClipboardSequenceNumber();
+    m_pendingSequence = sequence;
     StopTimer();
     m_timer = ::SetTimer(nullptr, 0, std::max<UINT>(m_timing.restoreRetryMs, USER_TIMER_MINIMUM), &OnTimer);
     if (m_timer != 0)
         Timers()[m_timer] = this;
-    return false;
 }
 
 void Win32Clipboard::RetryPending() {

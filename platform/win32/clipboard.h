@@ -36,6 +36,9 @@ private:
     class Saved;
     // False when the content was kept for the retry.
     bool RestoreOrDefer(std::unique_ptr<TClipBackuper> backup, bool wait);
+    // Keeps the content for the retry timer; sequence is the clipboard's
+    // number when its restore failed.
+    void Defer(std::unique_ptr<TClipBackuper> backup, DWORD sequence);
     void RetryPending();
     void StopTimer();
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -287,6 +288,39 @@ TEST_F(ClipboardTest, APendingRestoreLeavesContentAnotherProgramCopiedSince) {
     PutText(L"newer");
     EXPECT_TRUE(PumpUntil([&] { return !clipboard.RestorePending(); }));
     EXPECT_EQ(clipboard.ReadUnicodeText(), "newer");
+}
+
+TEST(Win32ClipboardRetry, ARetryDueWhileTheNextBackupWaitsLeavesTheTradersContentWhole) {
+    PutTradersMix();
+    const Snapshot before = Take();
+    std::unique_ptr<Holder> holder;
+    bool releaseInWait = false;
+    // The other program lets go while the next backup waits for it, and the
+    // retry timer of the failed restore comes due in that same wait.
+    Win32Clipboard clipboard(
+        [&](std::uint32_t ms) {
+            if (releaseInWait) {
+                releaseInWait = false;
+                holder.reset();
+                PumpFor(200);
+                return;
+            }
+            PumpFor(ms);
+        },
+        {500, 10, 100});
+    auto backup = clipboard.Backup();
+    GridCopies();
+    holder = std::make_unique<Holder>();
+    EXPECT_THROW(backup->Restore(), CommandError);
+    ASSERT_TRUE(clipboard.RestorePending());
+
+    releaseInWait = true;
+    auto next = clipboard.Backup();
+    EXPECT_FALSE(releaseInWait);
+    EXPECT_FALSE(clipboard.RestorePending());
+    GridCopies();
+    next->Restore();
+    EXPECT_EQ(Take(), before);
 }
 
 }  // namespace
