@@ -1,6 +1,7 @@
 // kitebar.exe: the order bar on the real system.
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 
 #include "app/main_form.h"
@@ -19,7 +20,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         kb::win32::Win32Desktop desktop;
         kb::win32::Win32Clock clock;
         kb::win32::Win32MessagePump pump;
-        kb::win32::Win32Clipboard clipboard;
+        // A clipboard another program holds open is waited for with the
+        // bar's messages dispatched, as every other wait is.
+        kb::win32::Win32Clipboard clipboard(
+            [&pump, &clock](std::uint32_t ms) { kb::platform::PumpWait(pump, clock, ms); });
         kb::win32::Win32Registry registry;
         kb::win32::Win32DataProtection dataProtection;
         kb::win32::Win32Files files;
