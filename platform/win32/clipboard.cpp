@@ -58,6 +58,10 @@ Win32Clipboard::Win32Clipboard(ClipboardWait wait, platform::ClipboardTiming tim
 
 Win32Clipboard::~Win32Clipboard() {
     StopTimer();
+    // A restore still waiting when the program ends gets one last try: after
+    // this nobody would put the trader's content back.
+    if (m_pending && ::GetClipboardSequenceNumber() == m_pendingSequence)
+        m_pending->TryRestore(false);
 }
 
 std::unique_ptr<platform::ClipboardBackup> Win32Clipboard::Backup() {

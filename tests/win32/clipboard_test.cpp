@@ -290,6 +290,22 @@ TEST_F(ClipboardTest, APendingRestoreLeavesContentAnotherProgramCopiedSince) {
     EXPECT_EQ(clipboard.ReadUnicodeText(), "newer");
 }
 
+TEST_F(ClipboardTest, ARestoreStillPendingWhenTheProgramEndsGetsALastTry) {
+    PutTradersMix();
+    const Snapshot before = Take();
+    {
+        Win32Clipboard ending([](std::uint32_t ms) { PumpFor(ms); }, {300, 10, 60000});
+        auto backup = ending.Backup();
+        GridCopies();
+        {
+            Holder holder;
+            EXPECT_THROW(backup->Restore(), CommandError);
+        }
+        ASSERT_TRUE(ending.RestorePending());  // the retry is a minute away
+    }
+    EXPECT_EQ(Take(), before);
+}
+
 TEST(Win32ClipboardRetry, ARetryDueWhileTheNextBackupWaitsLeavesTheTradersContentWhole) {
     PutTradersMix();
     const Snapshot before = Take();
