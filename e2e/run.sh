@@ -104,6 +104,10 @@ journal_tick() {  # fragment n
 reset_session() {
   kb stop kitebar >/dev/null 2>&1 || true
   kb stop tradesim >/dev/null 2>&1 || true
+  # A client the bar started, left by a failed scenario.
+  if kb tradesim quit >/dev/null 2>&1; then
+    kb wait-gone TradesimLog 5000 >/dev/null 2>&1 || true
+  fi
   kb reg-delete HKLM 'Software\Kitebar' >/dev/null
 }
 
@@ -419,6 +423,144 @@ scenario_cancel_menu() {
   expect_cancels 6 "#5 sell 600036 qty 300" "#6 buy 000001 qty 300"
 }
 
+# Text settings (REG_SZ), written like bar_settings.
+bar_texts() {  # NAME=VALUE ...
+  local pair
+  for pair in "$@"; do
+    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f /reg:64 >/dev/null 2>&1 ||
+      fail "cannot set ${pair%%=*} in the registry"
+  done
+}
+
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# The older stored form of a credential: the Base64 of its own bytes.
+base64_of() { printf '%s' "$1" | base64 -w0; }
+
+wait_journal_count() {  # fragment n ms
+  local deadline=$(($(e2e_now_ms) + $3))
+  while [ "$(count_journal "$journal" "$1")" -lt "$2" ]; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# How many visible top-level windows have a title holding FRAGMENT.
+count_windows() {  # fragment
+  local list
+  list="$(kb windows)" || return 1
+  grep -o -F -- "\"$1" <<<"${list//|/$'\n'}" | wc -l
+}
+
+# The bar starts the client by its path, as the shell would: a copy of
+# tradesim.exe in the scenario's folder that takes its journal and the
+# logged-out start from tradesim.cfg beside it, having no arguments.
+scenario_launch_login() {
+  local dir="$artifacts/launch_login"
+  mkdir -p "$dir"
+  cp "$tradesim" "$dir/tradesim.exe"
+  printf '%s\r\n' "journal $(windows_path "$journal")" "state $(windows_path "$journal.state")" \
+    "start login" "login-edits disabled" >"$dir/tradesim.cfg"
+  bar_settings cbAutoRunXD=1 cbAutoLogin=1
+  # Blanks around the credentials are trimmed before they are typed.
+  bar_texts "XDDir=$(windows_path "$dir/tradesim.exe")" "edZhanghao=$(base64_of " 880012345678")" \
+    "edPWD=$(base64_of " 135790 ")" "edPWD2=$(base64_of "2468 ")"
+  start_kitebar
+  expect_journal " ready" 15000
+  expect_journal "login window opened (password boxes disabled)" 3000
+  expect_journal "text AccountCombo \"880012345678\"" 5000
+  expect_journal "text TradePasswordEdit (6 bytes, hidden)" 3000
+  expect_journal "text CommPasswordEdit (4 bytes, hidden)" 3000
+  [ "$(count_journal "$journal" "while disabled")" -eq 0 ] || fail "a password went into a disabled box"
+  expect_journal "click LoginOkButton" 3000
+  expect_journal "login ok for account 880012345678" 3000
+  expect_journal "main window opened: 网上股票交易系统" 3000
+  kb wait-window "$trading_title" 5000 >/dev/null || fail "no main window after the login"
+  kb wait-gone 用户登录 3000 >/dev/null || fail "the login window stayed"
+  local filled click
+  filled="$(journal_tick "text CommPasswordEdit" 1)"
+  click="$(journal_tick "click LoginOkButton" 1)"
+  (((click - filled) >= 950 && (click - filled) <= 2000)) ||
+    fail "OK was clicked $((click - filled)) ms after the fields"
+  echo "launch_login: fields -> OK click $((click - filled)) ms" >>"$artifacts/timings.txt"
+  # With the client running, 打开交易系统 starts nothing: a second copy
+  # would journal its own start here.
+  main_menu 打开交易系统
+  kb wait-gone "#32768" 2000 >/dev/null || fail "the menu stayed open"
+  local deadline=$(($(e2e_now_ms) + 3000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    [ "$(count_journal "$journal" " ready")" -eq 1 ] || fail "打开交易系统 started a second client"
+    sleep 0.1
+  done
+  [ "$(count_windows "$trading_title")" -eq 1 ] || fail "not one trading window: $(kb windows)"
+  stop_started_tradesim
+}
+
+# A tradesim that kbdrive did not start (the bar did) ends by its control
+# channel.
+stop_started_tradesim() {
+  kb tradesim quit >/dev/null 2>&1 || return 0
+  kb wait-gone TradesimLog 5000 >/dev/null || fail "the client the bar started did not end"
+}
+
+# Three holdings, ratio 1/2: one submitted sell per holding in grid order,
+# half the available rounded up to lots, 500 ms apart, then the holdings
+# read 1000 ms after the last.
+scenario_reduce_all() {
+  bar_settings cbCangWei=0
+  start_tradesim clear-holdings= "holding=600000 浦发银行 5000 5000 9.80" \
+    "holding=000002 万科A 2300 2300 10.20" "holding=600036 招商银行 1000 700 30.00"
+  start_kitebar
+  main_menu 全部减仓
+  expect_journal "order #1 sell 600000" 5000
+  expect_journal "order #2 sell 000002" 5000
+  expect_journal "order #3 sell 600036" 5000
+  local sells expected
+  sells="$(grep -F "text SellQuantityEdit" "$journal" | cut -d' ' -f4 | tr '\n' ' ')"
+  expected='"2500" "1200" "400" '
+  [ "$sells" = "$expected" ] || fail "sell quantities $sells, not $expected"
+  [ "$(count_journal "$journal" "click SellButton")" -eq 3 ] || fail "not three sells submitted"
+  # Each wait runs from one sell's click to the start (F6) of what follows.
+  local i click next gap
+  for i in 1 2 3; do
+    [ $i -lt 3 ] || wait_journal_count "key Ctrl+C HoldingsGrid" 2 4000 || fail "the holdings were not read after the sells"
+    click="$(journal_tick "click SellButton" $i)"
+    next="$(awk -v t="$click" '$1 > t && /key F6 MainWindow/ { print $1; exit }' "$journal")"
+    gap=$((${next:-0} - click))
+    if [ $i -lt 3 ]; then
+      ((gap >= 480 && gap <= 1000)) || fail "sell $((i + 1)) started $gap ms after sell $i"
+      echo "reduce_all: sell $i -> next sell's F6 $gap ms" >>"$artifacts/timings.txt"
+    else
+      ((gap >= 1480 && gap <= 2000)) || fail "the holdings were read $gap ms after the last sell"
+      echo "reduce_all: last sell -> holdings F6 $gap ms" >>"$artifacts/timings.txt"
+    fi
+  done
+  # The walk used the one read before it; nothing was read in between.
+  [ "$(count_journal "$journal" "key Ctrl+C HoldingsGrid")" -eq 2 ] || fail "the holdings were read more than twice"
+}
+
+# A space in the quantity box opens its menu; the third preset is 3000.
+scenario_preset() {
+  start_tradesim
+  start_kitebar
+  local before
+  before="$(kb text KitebarForm Edit 2)" || fail "no quantity box"
+  [ "$before" != 3000 ] || fail "the quantity box held 3000 before the pick"
+  local _
+  for _ in 1 2 3; do
+    kb focus-child KitebarForm Edit 2 >/dev/null || continue
+    kb key space >/dev/null
+    kb menu-pick 3 >/dev/null && break
+  done
+  local deadline=$(($(e2e_now_ms) + 3000)) count=""
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    count="$(kb text KitebarForm Edit 2)" || true
+    [ "$count" = 3000 ] && return 0
+    sleep 0.1
+  done
+  fail "the quantity box reads \"$count\", not 3000"
+}
+
 # ---- runner
 
 run_scenario() {
@@ -461,7 +603,7 @@ run_scenario() {
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
   startup:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
-  holdings_three:bar cancel_menu:bar chart_pickup:bar)
+  holdings_three:bar cancel_menu:bar chart_pickup:bar launch_login:bar reduce_all:bar preset:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

@@ -7,6 +7,9 @@
 // "start login"), applied after the file. Besides the client's own keys (see
 // ParseClientConfig) the file takes
 //   chart dzh CODE|off          chart kingtrader CODE|off      log-window on|off
+//   journal FILE                state FILE     (the options win over these)
+// Started without arguments (as a shell start by path does), it reads
+// tradesim.cfg beside its own exe when there is one.
 // The journal gets one line per input and order, flushed at once; the state
 // file is rewritten after each. A hidden window titled "tradesim control"
 // takes commands by WM_COPYDATA (UTF-8 text, see RunCommand).
@@ -61,6 +64,16 @@ void WriteWhole(const std::string& path, const std::string& text) {
     ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+std::string BesideExe(const wchar_t* fileName) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD got = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    if (got == 0 || got >= MAX_PATH)
+        return {};
+    std::wstring path(buffer, got);
+    path.erase(path.find_last_of(L"\\/") + 1);
+    return Narrow(path + fileName);
+}
+
 class App {
 public:
     App(HINSTANCE instance, const std::vector<std::string>& args) : m_instance(instance) {
@@ -88,12 +101,22 @@ public:
                 throw std::invalid_argument("unknown argument " + a);
             }
         }
+        if (args.empty()) {
+            if (const auto text = ReadFile(BesideExe(L"tradesim.cfg")))
+                configText = *text + "\n";
+        }
+        const sim::ConfigResult parsed = sim::ParseClientConfig(configText + m_extraLines);
+        for (const auto& [key, value] : parsed.other) {
+            if (key == "journal" && m_journalPath.empty())
+                m_journalPath = value;
+            else if (key == "state" && m_statePath.empty())
+                m_statePath = value;
+        }
         if (!m_journalPath.empty()) {
             m_journal.reset(::_wfopen(Widen(m_journalPath).c_str(), L"ab"));
             if (!m_journal)
                 throw std::invalid_argument("cannot write " + m_journalPath);
         }
-        const sim::ConfigResult parsed = sim::ParseClientConfig(configText + m_extraLines);
         for (const std::string& e : parsed.errors)
             Log("config error " + e);
         if (!parsed.errors.empty())
@@ -107,6 +130,8 @@ public:
                 (fields[0] == "dzh" ? m_dzhStock : m_kingStock) = fields[1];
             } else if (key == "log-window") {
                 m_logWindow = value != "off";
+            } else if (key == "journal" || key == "state") {
+                continue;  // taken above
             } else {
                 throw std::invalid_argument("unknown configuration key " + key);
             }
