@@ -1,4 +1,4 @@
-#include "e2e/kbdrive_driver.h"
+#include "e2e/win32/kbdrive_driver.h"
 
 #include <stdexcept>
 

@@ -49,7 +49,7 @@
 
 #include "core/number.h"
 #include "core/text.h"
-#include "e2e/kbdrive_driver.h"
+#include "e2e/win32/kbdrive_driver.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 
