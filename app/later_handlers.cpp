@@ -1,6 +1,6 @@
-// Handlers whose commands are built elsewhere (buy and sell, holdings,
-// cancel, quantity tools, code pickup). Each is one small method so that its
-// body can call its command; until then each only reports that it ran.
+// Handlers whose commands live in the subsystems below the bar (buy and sell,
+// holdings, cancel, quantity tools, reductions, code pickup): each is one
+// small method that hands the bar's state to its command.
 #include "app/main_form.h"
 #include "charts/pickup.h"
 #include "driver/buy_sell.h"
