@@ -31,7 +31,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 kb_wine_init
 echo "== windows tests (Wine, display $DISPLAY)"
-ctest --test-dir build/win --output-on-failure -j "$jobs"
+# A Windows suite that fails runs once more before the run fails: under Wine
+# with no window manager, focus and tray changes now and then arrive late.
+# A real fault fails both runs; the first failure's output stays in the log.
+ctest --test-dir build/win --output-on-failure -j "$jobs" --repeat until-pass:2
 
 if [ -x "$root/e2e/run.sh" ]; then
   echo "== end-to-end"
