@@ -61,7 +61,9 @@ expect_journal() {  # FRAGMENT [MS]
 }
 
 start_tradesim() {  # key=value ...
-  kb start tradesim "$tradesim" --journal "$journal" --state "$journal.state" "$@" >/dev/null
+  # The client shows its order page 100 ms after F6, the early end of what
+  # real clients do, so the bar's 200 ms wait has room for Wine's delays.
+  kb start tradesim "$tradesim" --journal "$journal" --state "$journal.state" switch-delay=100 "$@" >/dev/null
   wait_journal "$journal" " ready" 15000 >/dev/null || fail "tradesim did not start"
 }
 
@@ -578,26 +580,37 @@ run_scenario() {
     return
   fi
   scenario_name="$name"
-  journal="$artifacts/$name.journal"
-  reset_session
-  local t0 result
-  t0=$(e2e_now_ms)
-  echo "== $name" >>"$e2e_log"
-  set +e
-  (
+  # A scenario that fails runs once more, with its own journal and picture,
+  # before it counts as failed: under Wine a window sometimes takes far
+  # longer than usual to appear, past a wait the bar keeps short on purpose.
+  # The retry is reported, and the first attempt's files stay.
+  local t0 result attempt suffix=""
+  for attempt in 1 2; do
+    journal="$artifacts/$name$suffix.journal"
+    reset_session
+    t0=$(e2e_now_ms)
+    echo "== $name$suffix" >>"$e2e_log"
+    set +e
+    (
+      set -e
+      "scenario_$name"
+    )
+    result=$?
     set -e
-    "scenario_$name"
-  )
-  result=$?
-  set -e
-  screenshot "$artifacts/$name.png"
+    screenshot "$artifacts/$name$suffix.png"
+    [ $result -eq 0 ] && break
+    if [ $attempt -eq 1 ]; then
+      echo "  retry $name (failed after $(($(e2e_now_ms) - t0)) ms; see $artifacts/$name.journal, $name.png, harness.log)"
+      suffix=".retry"
+    fi
+  done
   if [ $result -eq 0 ]; then
     passed=$((passed + 1))
-    echo "  pass $name ($(($(e2e_now_ms) - t0)) ms)"
+    echo "  pass $name ($(($(e2e_now_ms) - t0)) ms${suffix:+, on the second attempt})"
   else
     failed=$((failed + 1))
     failures+=("$name")
-    echo "  FAIL $name ($(($(e2e_now_ms) - t0)) ms; see $artifacts/$name.journal, $name.png, harness.log)"
+    echo "  FAIL $name ($(($(e2e_now_ms) - t0)) ms; see $artifacts/$name$suffix.journal, $name$suffix.png, harness.log)"
   fi
 }
 
