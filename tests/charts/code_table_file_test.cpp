@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/native/files.h"
+#include "tests/charts/message_bar.h"
 
 namespace kb::charts {
 namespace {
@@ -15,15 +16,6 @@ namespace fs = std::filesystem;
 // GBK bytes of the names the tests use.
 constexpr std::string_view kPingAnGbk = "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0";  // 平安银行
 constexpr std::string_view kVankeGbk = "\xCD\xF2\x20\xBF\xC6\xA3\xC1";       // 万 科Ａ
-
-struct MessageBar final : driver::OrderBar {
-    std::vector<std::string> messages;
-    std::string CodeText() override { return {}; }
-    std::string CountText() override { return {}; }
-    bool LimitOrderChecked() override { return false; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BringToForeground() override {}
-};
 
 // The real conversions, with reads and writes that fail.
 struct BrokenFiles final : platform::Files {

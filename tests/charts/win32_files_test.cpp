@@ -6,18 +6,10 @@
 #include "charts/code_table_file.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
+#include "tests/charts/message_bar.h"
 
 namespace kb::charts {
 namespace {
-
-struct MessageBar final : driver::OrderBar {
-    std::vector<std::string> messages;
-    std::string CodeText() override { return {}; }
-    std::string CountText() override { return {}; }
-    bool LimitOrderChecked() override { return false; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BringToForeground() override {}
-};
 
 constexpr std::string_view kPingAnGbk = "\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0";  // 平安银行
 
