@@ -2,6 +2,7 @@
 #include "app/bar_rules.h"
 #include "app/main_form.h"
 #include "driver/launch.h"
+#include "kitebar_version.h"
 #include "quantity/preset_menu.h"
 #include "settings/settings_store.h"
 
@@ -141,7 +142,7 @@ void TfrmMain::miSetClick() {
 
 void TfrmMain::miAboutClick() {
     Trace("miAboutClick");
-    GetApp().GetBackend().ShowAboutBox(*this, "Kitebar 1.0", "一键下单工具条");
+    GetApp().GetBackend().ShowAboutBox(*this, "Kitebar " KB_VERSION_TEXT, "一键下单工具条");
 }
 
 void TfrmMain::N3Click() {

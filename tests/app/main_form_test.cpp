@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 
+#include "kitebar_version.h"
 #include "platform/sim/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
@@ -463,9 +464,9 @@ TEST_F(MainForm, Exit_SavesTheSettingsAndEndsTheProgram) {
     EXPECT_TRUE(b.Traced("SaveSettings"));
 }
 
-TEST_F(MainForm, About_ShowsKitebar10) {
+TEST_F(MainForm, About_ShowsTheProgramVersion) {
     bar.miAboutClick();
-    EXPECT_EQ(backend.AboutBoxes(), (std::vector<std::string>{"Kitebar 1.0"}));
+    EXPECT_EQ(backend.AboutBoxes(), (std::vector<std::string>{"Kitebar " KB_VERSION_TEXT}));
 }
 
 TEST_F(MainForm, Settings_ShowsTheDialogModallyOnceThereIsOne) {
