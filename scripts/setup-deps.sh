@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake g++ make googletest clang-format
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth xdotool x11-utils imagemagick locales fonts-wqy-microhei fonts-arphic-uming)
+  wine wine64 xvfb xauth xdotool x11-utils imagemagick locales fonts-wqy-microhei fonts-arphic-uming
+  python3 unzip)
 
 missing=()
 for p in "${packages[@]}"; do
