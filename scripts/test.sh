@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds the native and the
-# Windows configuration, and runs every test (native, Windows under Wine, and
-# the end-to-end scenarios against tradesim).
+# Windows configuration, and runs every test (native, Windows under Wine, the
+# release package check, and the end-to-end scenarios against tradesim).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -35,6 +35,9 @@ echo "== windows tests (Wine, display $DISPLAY)"
 # with no window manager, focus and tray changes now and then arrive late.
 # A real fault fails both runs; the first failure's output stays in the log.
 ctest --test-dir build/win --output-on-failure -j "$jobs" --repeat until-pass:2
+
+echo "== release package"
+"$root/tests/package/check.sh" build/win
 
 if [ -x "$root/e2e/run.sh" ]; then
   echo "== end-to-end"
