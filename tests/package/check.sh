@@ -64,6 +64,7 @@ grep -q 'src="data:image/png;base64,' "$unpacked/使用说明.html" || fail "the
 if grep -q '@KB_VERSION@' "$unpacked/使用说明.html"; then fail "the guide still says @KB_VERSION@"; fi
 grep -q "<title>Kitebar $version 使用说明</title>" "$unpacked/使用说明.html" || fail "the guide's title has no version"
 
+cmake --build "$build" --target version_info >/dev/null
 header="$build/generated/kitebar_version.h"
 quad="$(sed -n 's/^#define KB_VERSION_QUAD_TEXT "\(.*\)"$/\1/p' "$header")"
 info="$("$root/scripts/wine-run.sh" "$build/tests/package/version_info.exe" "Z:$unpacked/kitebar.exe" | tr -d '\r')"
