@@ -46,7 +46,7 @@ done
 
 guide="$root/docs/guide"
 # The changes of a release are written before it is packaged.
-grep -q "^Kitebar ${version%%-*}\$" "$guide/changes.txt" ||
+tr -d '\r' <"$guide/changes.txt" | grep -qxF "Kitebar ${version%%-*}" ||
   fail "docs/guide/changes.txt has no section \"Kitebar ${version%%-*}\""
 
 epoch="${SOURCE_DATE_EPOCH:-}"
