@@ -8,6 +8,7 @@
 
 namespace kb::ui {
 
+class Control;
 class Form;
 class PopupMenu;
 class Timer;
@@ -51,7 +52,12 @@ public:
     // The primary screen's work area.
     virtual Rect WorkArea() = 0;
     virtual Point CursorPos() = 0;
+    // Mouse input goes to the control, also outside its window, until the
+    // capture is released.
+    virtual void SetCapture(Control& control) = 0;
     virtual void ReleaseCapture() = 0;
+    // The colour of one screen pixel (0 where there is none).
+    virtual Color ScreenPixel(Point screen) = 0;
     // WM_SYSCOMMAND sent to the form's window (the system move loop for
     // 0xF012 runs inside).
     virtual void SysCommand(Form& form, std::uint32_t command) = 0;

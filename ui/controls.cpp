@@ -22,6 +22,11 @@ Edit::Edit(Control* parent, std::string name) : Control(parent, std::move(name),
     SetTabStop(true);
 }
 
+void Edit::HandleEdited(const std::string& text) {
+    SyncText(text);
+    Raise(OnChange);
+}
+
 CheckBox::CheckBox(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::CheckBox) {
     SetTabStop(true);
 }
@@ -115,6 +120,7 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
 void Memo::HandleEdited(const std::string& text) {
     SyncText(text);
     m_modified = true;
+    Raise(OnChange);
 }
 
 Label::Label(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::Label) {}

@@ -41,8 +41,12 @@ public:
     Edit(Control* parent, std::string name);
     bool Border3D() const { return m_border3D; }
     void SetBorder3D(bool on) { m_border3D = on; }
+    // Shown masked, one "*" per character.
     bool Password() const { return m_password; }
     void SetPassword(bool on) { m_password = on; }
+    // The user changed the text (not raised for SetText).
+    std::function<void()> OnChange;
+    void HandleEdited(const std::string& text);
 
 private:
     bool m_border3D = true;
@@ -96,10 +100,20 @@ public:
     void SetLines(const std::vector<std::string>& lines);
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    // Without word wrap one line of text is one line of the box, and the box
+    // scrolls sideways instead.
+    bool WordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool on) { m_wordWrap = on; }
+    bool VerticalScrollBar() const { return m_verticalScrollBar; }
+    void SetVerticalScrollBar(bool on) { m_verticalScrollBar = on; }
+    // The user changed the text (not raised for SetText).
+    std::function<void()> OnChange;
     void HandleEdited(const std::string& text);
 
 private:
     bool m_modified = false;
+    bool m_wordWrap = true;
+    bool m_verticalScrollBar = false;
 };
 
 class Label : public Control {

@@ -58,16 +58,24 @@ struct Font {
     Color color = colors::kBlack;
     bool bold = false;
     int charset = kCharsetDefault;
+    // The font dialog's effects.
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
     bool operator==(const Font&) const = default;
 };
 
 enum class MouseButton { Left, Right, Middle };
 
-// Held modifiers, as the keyboard reports them with a key.
+// Held modifiers, as the keyboard reports them with a key, and the mouse
+// buttons held, as a mouse message reports them.
 struct ShiftState {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    bool left = false;
+    bool right = false;
+    bool middle = false;
     bool operator==(const ShiftState&) const = default;
 };
 
@@ -99,12 +107,16 @@ inline constexpr std::uint32_t kExTopmost = 0x00000008;
 inline constexpr std::uint32_t kExControlParent = 0x00010000;
 }  // namespace styles
 
+class Form;
+
 // Creation parameters of a form's window: what Createparams may change.
 struct WindowParams {
     std::uint32_t style = styles::kOverlappedWindow;
     std::uint32_t exStyle = styles::kExControlParent;
     // The desktop window owns the form (instead of no owner).
     bool ownerIsDesktop = false;
+    // Or this form does: the window stays above it and has no taskbar button.
+    Form* owner = nullptr;
 };
 
 }  // namespace kb::ui

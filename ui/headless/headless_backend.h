@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/backend.h"
@@ -44,6 +45,9 @@ public:
     bool Terminated() const { return m_terminated; }
     const std::vector<std::uint32_t>& SysCommands() const { return m_sysCommands; }
     int CaptureReleases() const { return m_captureReleases; }
+    // The control that holds the mouse capture, if any.
+    Control* Captured() const { return m_captured; }
+    int PixelReads() const { return m_pixelReads; }
     int ForegroundRequests() const { return m_foreground; }
     const std::vector<std::string>& AboutBoxes() const { return m_about; }
     const std::vector<Timer*>& RunningTimers() const { return m_timers; }
@@ -53,6 +57,8 @@ public:
     // ---- the system as the test sets it
     void SetWorkArea(Rect area) { m_workArea = area; }
     void SetCursorPos(Point at) { m_cursor = at; }
+    // The screen's pixels, black where none was set.
+    void SetScreenPixel(Point at, Color color) { m_pixels[{at.x, at.y}] = color; }
     void SetTrayAvailable(bool available) { m_trayAvailable = available; }
     void SetHotKeyTaken(std::uint32_t modifiers, std::uint32_t key) { m_taken.push_back({modifiers, key}); }
     // The answer of the next dialog: nullopt cancels.
@@ -77,7 +83,12 @@ public:
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override { return m_workArea; }
     Point CursorPos() override { return m_cursor; }
-    void ReleaseCapture() override { ++m_captureReleases; }
+    void SetCapture(Control& control) override { m_captured = &control; }
+    void ReleaseCapture() override {
+        ++m_captureReleases;
+        m_captured = nullptr;
+    }
+    Color ScreenPixel(Point screen) override;
     void SysCommand(Form& form, std::uint32_t command) override;
     void SetForegroundWindow(Form&) override { ++m_foreground; }
     std::uint16_t AddGlobalAtom(const std::string& name) override;
@@ -111,6 +122,9 @@ private:
     bool m_terminated = false;
     std::vector<std::uint32_t> m_sysCommands;
     int m_captureReleases = 0;
+    Control* m_captured = nullptr;
+    std::map<std::pair<int, int>, Color> m_pixels;
+    int m_pixelReads = 0;
     int m_foreground = 0;
     std::vector<std::string> m_about;
     std::vector<Timer*> m_timers;

@@ -26,7 +26,10 @@ constexpr UINT_PTR kSubclassId = 1;
 ShiftState ShiftFromMouse(WPARAM keys) {
     return {.shift = (keys & MK_SHIFT) != 0,
             .ctrl = (keys & MK_CONTROL) != 0,
-            .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0};
+            .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0,
+            .left = (keys & MK_LBUTTON) != 0,
+            .right = (keys & MK_RBUTTON) != 0,
+            .middle = (keys & MK_MBUTTON) != 0};
 }
 
 ShiftState ShiftNow() {
@@ -48,6 +51,27 @@ MouseButton ButtonOf(UINT message, WPARAM keys) {
         default:
             return MouseButton::Left;
     }
+}
+
+HCURSOR CursorHandle(Cursor cursor) {
+    switch (cursor) {
+        case Cursor::SizeAll:
+            return ::LoadCursorW(nullptr, IDC_SIZEALL);
+        case Cursor::HandPoint:
+            return ::LoadCursorW(nullptr, IDC_HAND);
+        case Cursor::Default:
+            break;
+    }
+    return ::LoadCursorW(nullptr, IDC_ARROW);
+}
+
+// The window a control's own window sits in: a group box holds its
+// controls, as a form does; other controls hold nothing.
+const Control* ContainerOf(const Control& control) {
+    const Control* p = control.Parent();
+    while (p && p->Kind() != ControlKind::Form && p->Kind() != ControlKind::GroupBox)
+        p = p->Parent();
+    return p;
 }
 
 std::string WindowTextOf(HWND hwnd) {
@@ -104,11 +128,17 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form),
                                                                                                 : CBS_DROPDOWN);
             height += 200;  // the drop-down list
             break;
-        case ControlKind::Memo:
+        case ControlKind::Memo: {
+            const auto& memo = static_cast<const Memo&>(control);
             cls = L"EDIT";
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+            if (!memo.WordWrap())
+                style |= ES_AUTOHSCROLL;
+            if (memo.VerticalScrollBar())
+                style |= WS_VSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
             break;
+        }
         case ControlKind::Label:
             style |= SS_LEFT | SS_NOTIFY;
             break;
@@ -119,7 +149,9 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form),
             break;
         case ControlKind::GroupBox:
             cls = L"BUTTON";
-            style |= BS_GROUPBOX;
+            // Its controls are its children; Tab goes through them.
+            style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+            exStyle |= WS_EX_CONTROLPARENT;
             break;
         case ControlKind::Image:
             style |= SS_ICON | SS_CENTERIMAGE | SS_NOTIFY;
@@ -127,18 +159,29 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form),
         case ControlKind::Form:
             break;
     }
-    // Controls of a group sit on the form itself, so that every notification
-    // reaches the form's window.
-    const Point offset = FormOffset();
+    // Controls of a group are its child windows; the group hands their
+    // notifications on to the form (see Handle).
+    HWND parent = form.Hwnd();
+    if (const Control* container = ContainerOf(control); container && container->Kind() == ControlKind::GroupBox)
+        parent = static_cast<ControlWindow*>(container->Peer())->Hwnd();
+    const Point offset = ContainerOffset();
     const std::wstring text = control.Kind() == ControlKind::Image ? std::wstring() : Widen(control.Text());
     m_hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, offset.x + control.Left(), offset.y + control.Top(),
-                               control.Width(), height, form.Hwnd(), nullptr, form.Backend().Instance(), nullptr);
+                               control.Width(), height, parent, nullptr, form.Backend().Instance(), nullptr);
     if (!m_hwnd)
         throw std::runtime_error("CreateWindowEx failed for " + control.Name());
     ::SetWindowSubclass(m_hwnd, &ControlWindow::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    // Themed check boxes ignore the text colour the bar gives them.
-    if (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::GroupBox)
+    // Themed check boxes ignore the text colour the bar gives them, and
+    // themed buttons are never flat.
+    const bool flat = control.Kind() == ControlKind::Button && static_cast<const Button&>(control).Flat();
+    if (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::GroupBox || flat)
         ::SetWindowTheme(m_hwnd, L"", L"");
+    if (control.Kind() == ControlKind::Edit && static_cast<const Edit&>(control).Password())
+        ::SendMessageW(m_hwnd, EM_SETPASSWORDCHAR, L'*', 0);
+    // No limit beyond memory: the code table is longer than the 32,767
+    // characters an edit takes from the keyboard by default.
+    if (control.Kind() == ControlKind::Memo)
+        ::SendMessageW(m_hwnd, EM_SETLIMITTEXT, 0, 0);
     ApplyFont();
     ApplyPicture();
     ApplyItems();
@@ -155,9 +198,10 @@ ControlWindow::~ControlWindow() {
     }
 }
 
-Point ControlWindow::FormOffset() const {
+Point ControlWindow::ContainerOffset() const {
     Point offset;
-    for (const Control* p = m_control.Parent(); p && p->Kind() != ControlKind::Form; p = p->Parent()) {
+    const Control* container = ContainerOf(m_control);
+    for (const Control* p = m_control.Parent(); p && p != container; p = p->Parent()) {
         offset.x += p->Left();
         offset.y += p->Top();
     }
@@ -187,8 +231,8 @@ void ControlWindow::ApplyPicture() {
         ::SendMessageW(m_hwnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
         m_picture = std::move(bitmap);
     } else {
-        kb::win32::UniqueHicon icon(
-            static_cast<HICON>(::LoadImageW(instance, resource.c_str(), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+        // At the size it was drawn in, not the system's icon size.
+        kb::win32::UniqueHicon icon(static_cast<HICON>(::LoadImageW(instance, resource.c_str(), IMAGE_ICON, 0, 0, 0)));
         ::SendMessageW(m_hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
         m_icon = std::move(icon);
     }
@@ -213,7 +257,7 @@ void ControlWindow::ApplyItems() {
 void ControlWindow::Changed(Property what) {
     switch (what) {
         case Property::Bounds: {
-            const Point offset = FormOffset();
+            const Point offset = ContainerOffset();
             int height = m_control.Height();
             if (m_control.Kind() == ControlKind::ComboBox)
                 height += 200;
@@ -282,7 +326,7 @@ void ControlWindow::Command(WORD code) {
             break;
         case ControlKind::Edit:
             if (code == EN_CHANGE && !m_writing)
-                m_control.SyncText(WindowTextOf(m_hwnd));
+                static_cast<Edit&>(m_control).HandleEdited(WindowTextOf(m_hwnd));
             break;
         case ControlKind::Memo:
             if (code == EN_CHANGE && !m_writing)
@@ -323,7 +367,7 @@ void ControlWindow::DrawItem(const DRAWITEMSTRUCT& dis) {
 }
 
 HBRUSH ControlWindow::ControlColor(HDC dc) {
-    Color background = m_form.Widget().GetColor();
+    Color background = m_form.Background();
     switch (m_control.Kind()) {
         case ControlKind::Edit:
         case ControlKind::Memo:
@@ -359,6 +403,21 @@ LRESULT CALLBACK ControlWindow::SubclassProc(HWND hwnd, UINT message, WPARAM wPa
 LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND hwnd = m_hwnd;
     const auto def = [&] { return ::DefSubclassProc(hwnd, message, wParam, lParam); };
+    if (m_control.Kind() == ControlKind::GroupBox) {
+        // What the group's controls tell their parent is for the form.
+        switch (message) {
+            case WM_COMMAND:
+            case WM_NOTIFY:
+            case WM_DRAWITEM:
+            case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLORLISTBOX:
+                return ::SendMessageW(m_form.Hwnd(), message, wParam, lParam);
+            default:
+                break;
+        }
+    }
     switch (message) {
         case WM_CHAR:
         case WM_IME_CHAR: {
@@ -401,7 +460,10 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_LBUTTONDBLCLK: {
             const LRESULT result = def();
-            if (m_control.Kind() != ControlKind::Button && m_control.Kind() != ControlKind::CheckBox)
+            // Buttons report double clicks as clicks, static controls with
+            // STN_DBLCLK (see Command).
+            const ControlKind kind = m_control.Kind();
+            if (kind == ControlKind::Edit || kind == ControlKind::Memo || kind == ControlKind::ComboBox)
                 m_control.HandleDblClick();
             return result;
         }
@@ -425,7 +487,7 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETCURSOR:
             if (m_control.GetCursor() != Cursor::Default && LOWORD(lParam) == HTCLIENT) {
-                ::SetCursor(::LoadCursorW(nullptr, m_control.GetCursor() == Cursor::SizeAll ? IDC_SIZEALL : IDC_HAND));
+                ::SetCursor(CursorHandle(m_control.GetCursor()));
                 return TRUE;
             }
             break;
@@ -450,8 +512,11 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form)
         width = rc.right - rc.left;
         height = rc.bottom - rc.top;
     }
+    HWND owner = params.ownerIsDesktop ? ::GetDesktopWindow() : nullptr;
+    if (params.owner)
+        owner = backend.WindowOf(*params.owner);
     Create(instance, kFormClass, params.exStyle, params.style & ~WS_VISIBLE, Widen(form.Text()), form.Left(),
-           form.Top(), width, height, params.ownerIsDesktop ? ::GetDesktopWindow() : nullptr);
+           form.Top(), width, height, owner);
     if (!form.Icon().empty()) {
         const std::wstring name = Widen(form.Icon());
         if (HICON big = ::LoadIconW(instance, name.c_str()))
@@ -587,9 +652,19 @@ void FormWindow::Changed(Property what) {
         case Property::Color:
             Invalidate(false);
             break;
+        case Property::Cursor:
+            // At once: while a control holds the capture no WM_SETCURSOR
+            // comes to set it.
+            ::SetCursor(CursorHandle(m_form.GetCursor()));
+            break;
         default:
             break;
     }
+}
+
+Color FormWindow::Background() const {
+    // A form without a colour of its own has the system's face colour.
+    return m_form.HasColor() ? m_form.GetColor() : ::GetSysColor(COLOR_BTNFACE);
 }
 
 void FormWindow::Invalidate(bool now) {
@@ -627,9 +702,16 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             RECT rc;
             ::GetClientRect(Hwnd(), &rc);
-            ::FillRect(reinterpret_cast<HDC>(wParam), &rc, Brush(m_form.GetColor()));
+            ::FillRect(reinterpret_cast<HDC>(wParam), &rc, Brush(Background()));
             return 1;
         }
+        case WM_SETCURSOR:
+            if (m_form.GetCursor() != Cursor::Default && reinterpret_cast<HWND>(wParam) == Hwnd() &&
+                LOWORD(lParam) == HTCLIENT) {
+                ::SetCursor(CursorHandle(m_form.GetCursor()));
+                return TRUE;
+            }
+            break;
         case WM_MOVING: {
             auto* rc = reinterpret_cast<RECT*>(lParam);
             Rect r{rc->left, rc->top, rc->right, rc->bottom};

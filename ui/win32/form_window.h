@@ -44,7 +44,10 @@ private:
     void ApplyFont();
     void ApplyPicture();
     void ApplyItems();
-    Point FormOffset() const;
+    // Where the control's parent widget lies in the window the control's
+    // own window sits in (a form or a group box): 0,0 unless the parent is a
+    // widget without a window of its own.
+    Point ContainerOffset() const;
 
     FormWindow& m_form;
     Control& m_control;
@@ -68,6 +71,7 @@ public:
     // The widget control that hwnd belongs to (a combo's inner edit included).
     ControlWindow* FindOwning(HWND hwnd) const;
     HBRUSH Brush(Color color);
+    Color Background() const;
     void FocusChanged();
     void UpdateHint(ControlWindow& control);
     void ApplyHintSettings();

@@ -12,6 +12,9 @@ LOGFONTW ToLogFont(const Font& font) {
     LOGFONTW lf{};
     lf.lfHeight = -font.height;
     lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = font.italic ? TRUE : FALSE;
+    lf.lfUnderline = font.underline ? TRUE : FALSE;
+    lf.lfStrikeOut = font.strikeOut ? TRUE : FALSE;
     lf.lfCharSet = static_cast<BYTE>(font.charset);
     lf.lfQuality = DEFAULT_QUALITY;
     const std::wstring face = Widen(font.face);

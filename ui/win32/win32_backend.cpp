@@ -251,6 +251,21 @@ Point Win32Backend::CursorPos() {
     return {p.x, p.y};
 }
 
+void Win32Backend::SetCapture(Control& control) {
+    if (auto* window = dynamic_cast<ControlWindow*>(control.Peer()))
+        ::SetCapture(window->Hwnd());
+}
+
+Color Win32Backend::ScreenPixel(Point screen) {
+    // The screen's context is taken for this one read and given back at
+    // once: a drag reads it on every move.
+    const kb::win32::WindowDc dc(nullptr);
+    if (!dc)
+        return 0;
+    const COLORREF pixel = ::GetPixel(dc.get(), screen.x, screen.y);
+    return pixel == CLR_INVALID ? 0 : pixel;
+}
+
 void Win32Backend::SysCommand(Form& form, std::uint32_t command) {
     ::SendMessageW(WindowOf(form), WM_SYSCOMMAND, command, 0);
 }
@@ -324,6 +339,9 @@ bool Win32Backend::ExecuteFontDialog(Font& font) {
     font.face = NarrowBuffer(lf.lfFaceName, LF_FACESIZE);
     font.height = std::abs(lf.lfHeight);
     font.bold = lf.lfWeight >= FW_BOLD;
+    font.italic = lf.lfItalic != FALSE;
+    font.underline = lf.lfUnderline != FALSE;
+    font.strikeOut = lf.lfStrikeOut != FALSE;
     font.charset = lf.lfCharSet;
     font.color = cf.rgbColors;
     return true;
