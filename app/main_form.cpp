@@ -26,6 +26,8 @@ TfrmMain::TfrmMain(ui::Application& app, const Seams& seams)
       m_dataProtection(seams.dataProtection),
       m_files(seams.files),
       m_shell(seams.shell) {
+    if (m_registry)
+        m_settingsRoot = settings::ChooseSettingsRoot(*m_registry);
     SetUpControls();
     SetUpMenus();
     ConnectEvents();

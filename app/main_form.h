@@ -77,6 +77,8 @@ public:
     settings::Settings& GetSettings() { return m_settings; }
     // The stock code table the pickup reads; the settings dialog shows it.
     charts::CodeTable& GetCodeTable() { return m_codeTable; }
+    // Where the settings are stored in this run.
+    platform::RegistryRoot SettingsRoot() const { return m_settingsRoot; }
 
     // ---- driver::OrderBar
     std::string CodeText() override { return code.Text(); }
@@ -232,6 +234,7 @@ private:
     settings::Settings m_settings;
     platform::Registry* m_registry;
     platform::DataProtection* m_dataProtection;
+    platform::RegistryRoot m_settingsRoot = platform::RegistryRoot::LocalMachine;
     platform::Files* m_files;
     platform::Shell* m_shell;
     charts::CodeTable m_codeTable;

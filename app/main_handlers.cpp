@@ -52,7 +52,7 @@ void TfrmMain::FormClose() {
 void TfrmMain::LoadSettings() {
     Trace("LoadSettings");
     if (m_registry && m_dataProtection)
-        settings::LoadSettings({*m_registry, *m_dataProtection}, *this, m_settings);
+        settings::LoadSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
 }
 
 void TfrmMain::ClearPresetMenu() {
@@ -75,7 +75,7 @@ void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
 void TfrmMain::SaveSettings() {
     Trace("SaveSettings");
     if (m_registry && m_dataProtection)
-        settings::SaveSettings({*m_registry, *m_dataProtection}, *this, m_settings);
+        settings::SaveSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
 }
 
 void TfrmMain::ApplyBarColour(std::uint32_t colour) {

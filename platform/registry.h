@@ -43,17 +43,28 @@ public:
     virtual bool WriteDword(std::string_view name, std::uint32_t value) = 0;
     // REG_SZ with its terminating zero character.
     virtual bool WriteString(std::string_view name, std::string_view text) = 0;
+    // Whether the key holds any value at all.
+    virtual bool HasValues() = 0;
 };
 
-// Keys under the local-machine root, opened with full access. Paths use "\"
-// between their parts.
+// The two roots a key of the program may live under: the machine's, shared
+// by every user and writable by administrators only, and the user's own.
+enum class RegistryRoot { LocalMachine, CurrentUser };
+
+// Read opens to query values, ReadWrite also to set them; never more than
+// that, so a standard user is refused only what the rights really withhold.
+enum class RegistryAccess { Read, ReadWrite };
+
+// Keys under either root. Paths use "\" between their parts.
 class Registry {
 public:
     virtual ~Registry() = default;
-    // nullptr when the key does not exist or cannot be opened.
-    virtual std::unique_ptr<RegistryKey> OpenKey(std::string_view path) = 0;
-    // Opens the key, creating it when missing; nullptr when neither works.
-    virtual std::unique_ptr<RegistryKey> CreateKey(std::string_view path) = 0;
+    // nullptr when the key does not exist or cannot be opened with that
+    // access.
+    virtual std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, std::string_view path, RegistryAccess access) = 0;
+    // Opens the key for reading and writing, creating it when missing;
+    // nullptr when neither works.
+    virtual std::unique_ptr<RegistryKey> CreateKey(RegistryRoot root, std::string_view path) = 0;
 };
 
 }  // namespace kb::platform

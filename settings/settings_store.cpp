@@ -155,10 +155,30 @@ void SaveSetting(platform::RegistryKey& key, platform::DataProtection& protectio
     }
 }
 
+std::unique_ptr<platform::RegistryKey> OpenForLoading(const Store& store) {
+    using platform::RegistryAccess;
+    using platform::RegistryRoot;
+    std::unique_ptr<platform::RegistryKey> key =
+        store.registry.OpenKey(store.root, store.keyPath, RegistryAccess::Read);
+    if (store.root == RegistryRoot::CurrentUser && (!key || !key->HasValues())) {
+        if (auto machine = store.registry.OpenKey(RegistryRoot::LocalMachine, store.keyPath, RegistryAccess::Read))
+            return machine;
+    }
+    return key;
+}
+
 }  // namespace
 
+platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::string_view keyPath) {
+    using platform::RegistryRoot;
+    if (registry.OpenKey(RegistryRoot::LocalMachine, keyPath, platform::RegistryAccess::ReadWrite) ||
+        registry.CreateKey(RegistryRoot::LocalMachine, keyPath))
+        return RegistryRoot::LocalMachine;
+    return RegistryRoot::CurrentUser;
+}
+
 void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings) {
-    const std::unique_ptr<platform::RegistryKey> key = store.registry.OpenKey(store.keyPath);
+    const std::unique_ptr<platform::RegistryKey> key = OpenForLoading(store);
     if (!key)
         return;
     const std::optional<std::uint32_t> left = ReadDword(*key, kLeft);
@@ -174,7 +194,7 @@ void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings) {
 }
 
 void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings) {
-    const std::unique_ptr<platform::RegistryKey> key = store.registry.CreateKey(store.keyPath);
+    const std::unique_ptr<platform::RegistryKey> key = store.registry.CreateKey(store.root, store.keyPath);
     if (!key)
         return;
     WriteDword(*key, kLeft, static_cast<std::uint32_t>(bar.BarLeft()));

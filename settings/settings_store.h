@@ -10,8 +10,12 @@
 
 namespace kb::settings {
 
-// The key under the local-machine root that holds the settings.
+// The key that holds the settings, under the root ChooseSettingsRoot picks.
 inline constexpr std::string_view kKeyPath = "Software\\Kitebar";
+
+// The bar's colour until the trader picks another: red 57, green 60, blue
+// 57, and 0x20 in the top byte, which is kept with the value.
+inline constexpr std::uint32_t kDefaultBarColour = 540621881;
 
 // What the store reads from and restores to the order bar.
 class BarPlacement {
@@ -31,11 +35,21 @@ struct Store {
     platform::Registry& registry;
     platform::DataProtection& protection;
     std::string_view keyPath = kKeyPath;
+    platform::RegistryRoot root = platform::RegistryRoot::LocalMachine;
 };
+
+// Where the settings live for the whole run, picked once at start: under
+// the local machine's root when the key can be opened or created there to
+// read and write its values (an administrator), else under the current
+// user's root, where a standard user may write.
+platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::string_view keyPath = kKeyPath);
 
 // Puts the stored bar position and colour and every stored setting in place;
 // a value that is missing or of another type leaves its setting as it is.
-// Does nothing when the key does not exist or cannot be opened.
+// Does nothing when the key does not exist or cannot be opened. A key under
+// the current user's root that holds no value yet gives way to the same key
+// under the local machine's: what an administrator saved is the starting
+// point until the user's first save.
 void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings);
 
 // Writes the bar position and colour and every setting, in the order the

@@ -8,24 +8,28 @@ namespace kb::sim {
 
 class SimRegistry::Key final : public platform::RegistryKey {
 public:
-    Key(SimRegistry& registry, std::string path) : m_registry(registry), m_path(std::move(path)) {
+    Key(SimRegistry& registry, Root root, std::string path, bool writable)
+        : m_registry(registry), m_root(root), m_path(std::move(path)), m_writable(writable) {
         ++m_registry.m_openKeys;
     }
     ~Key() override { --m_registry.m_openKeys; }
 
     std::optional<platform::RegistryValue> Read(std::string_view name) override {
-        return m_registry.Value(m_path, name);
+        return m_registry.Value(m_root, m_path, name);
     }
     bool WriteDword(std::string_view name, std::uint32_t value) override {
-        return m_registry.Write(m_path, name, platform::RegistryValue::OfDword(value));
+        return m_writable && m_registry.Write(m_root, m_path, name, platform::RegistryValue::OfDword(value));
     }
     bool WriteString(std::string_view name, std::string_view text) override {
-        return m_registry.Write(m_path, name, platform::RegistryValue::OfText(std::string(text)));
+        return m_writable && m_registry.Write(m_root, m_path, name, platform::RegistryValue::OfText(std::string(text)));
     }
+    bool HasValues() override { return !m_registry.Values(m_root, m_path).empty(); }
 
 private:
     SimRegistry& m_registry;
+    Root m_root;
     std::string m_path;
+    bool m_writable;
 };
 
 std::string SimRegistry::Lower(std::string_view text) {
@@ -36,45 +40,48 @@ std::string SimRegistry::Lower(std::string_view text) {
     return out;
 }
 
-const SimRegistry::KeyData* SimRegistry::FindKey(std::string_view path) const {
+const SimRegistry::KeyData* SimRegistry::FindKey(Root root, std::string_view path) const {
     const std::string wanted = Lower(path);
     for (const KeyData& key : m_keys)
-        if (Lower(key.path) == wanted)
+        if (key.root == root && Lower(key.path) == wanted)
             return &key;
     return nullptr;
 }
 
-SimRegistry::KeyData* SimRegistry::FindKey(std::string_view path) {
-    return const_cast<KeyData*>(std::as_const(*this).FindKey(path));
+SimRegistry::KeyData* SimRegistry::FindKey(Root root, std::string_view path) {
+    return const_cast<KeyData*>(std::as_const(*this).FindKey(root, path));
 }
 
-SimRegistry::KeyData& SimRegistry::MakeKey(std::string_view path) {
-    if (KeyData* key = FindKey(path))
+SimRegistry::KeyData& SimRegistry::MakeKey(Root root, std::string_view path) {
+    if (KeyData* key = FindKey(root, path))
         return *key;
-    m_keys.push_back({std::string(path), {}});
+    m_keys.push_back({root, std::string(path), {}});
     return m_keys.back();
 }
 
-std::unique_ptr<platform::RegistryKey> SimRegistry::OpenKey(std::string_view path) {
-    if (m_denied || !FindKey(path))
+std::unique_ptr<platform::RegistryKey> SimRegistry::OpenKey(Root root, std::string_view path,
+                                                            platform::RegistryAccess access) {
+    const bool writing = access == platform::RegistryAccess::ReadWrite;
+    if (m_denied || (writing && m_readOnly[static_cast<int>(root)]) || !FindKey(root, path))
         return nullptr;
-    return std::make_unique<Key>(*this, std::string(path));
+    return std::make_unique<Key>(*this, root, std::string(path), writing);
 }
 
-std::unique_ptr<platform::RegistryKey> SimRegistry::CreateKey(std::string_view path) {
-    if (m_denied)
+std::unique_ptr<platform::RegistryKey> SimRegistry::CreateKey(Root root, std::string_view path) {
+    if (m_denied || m_readOnly[static_cast<int>(root)])
         return nullptr;
-    MakeKey(path);
-    return std::make_unique<Key>(*this, std::string(path));
+    MakeKey(root, path);
+    return std::make_unique<Key>(*this, root, std::string(path), true);
 }
 
-std::vector<SimRegistry::NamedValue> SimRegistry::Values(std::string_view path) const {
-    const KeyData* key = FindKey(path);
+std::vector<SimRegistry::NamedValue> SimRegistry::Values(Root root, std::string_view path) const {
+    const KeyData* key = FindKey(root, path);
     return key ? key->values : std::vector<NamedValue>{};
 }
 
-std::optional<platform::RegistryValue> SimRegistry::Value(std::string_view path, std::string_view name) const {
-    const KeyData* key = FindKey(path);
+std::optional<platform::RegistryValue> SimRegistry::Value(Root root, std::string_view path,
+                                                          std::string_view name) const {
+    const KeyData* key = FindKey(root, path);
     if (!key)
         return std::nullopt;
     const std::string wanted = Lower(name);
@@ -84,8 +91,8 @@ std::optional<platform::RegistryValue> SimRegistry::Value(std::string_view path,
     return std::nullopt;
 }
 
-void SimRegistry::Put(std::string_view path, std::string_view name, platform::RegistryValue value) {
-    KeyData& key = MakeKey(path);
+void SimRegistry::Put(Root root, std::string_view path, std::string_view name, platform::RegistryValue value) {
+    KeyData& key = MakeKey(root, path);
     const std::string wanted = Lower(name);
     for (NamedValue& v : key.values) {
         if (Lower(v.name) == wanted) {
@@ -96,19 +103,19 @@ void SimRegistry::Put(std::string_view path, std::string_view name, platform::Re
     key.values.push_back({std::string(name), std::move(value)});
 }
 
-void SimRegistry::PutDword(std::string_view path, std::string_view name, std::uint32_t value) {
-    Put(path, name, platform::RegistryValue::OfDword(value));
+void SimRegistry::PutDword(Root root, std::string_view path, std::string_view name, std::uint32_t value) {
+    Put(root, path, name, platform::RegistryValue::OfDword(value));
 }
 
-void SimRegistry::PutString(std::string_view path, std::string_view name, std::string text,
+void SimRegistry::PutString(Root root, std::string_view path, std::string_view name, std::string text,
                             platform::RegistryType type) {
-    Put(path, name, platform::RegistryValue::OfText(std::move(text), type));
+    Put(root, path, name, platform::RegistryValue::OfText(std::move(text), type));
 }
 
-bool SimRegistry::Write(std::string_view path, std::string_view name, platform::RegistryValue value) {
-    if (m_failingNames.count(Lower(name)) != 0 || !FindKey(path))
+bool SimRegistry::Write(Root root, std::string_view path, std::string_view name, platform::RegistryValue value) {
+    if (m_failingNames.count(Lower(name)) != 0 || !FindKey(root, path))
         return false;
-    Put(path, name, std::move(value));
+    Put(root, path, name, std::move(value));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/data_protection.h"
@@ -12,31 +13,52 @@
 
 namespace kb::sim {
 
-// An in-memory local-machine registry. Key paths and value names compare
+// An in-memory registry with both roots. Key paths and value names compare
 // without regard to ASCII case, as the real registry's do; values keep the
-// order in which they were first written.
+// order in which they were first written. The test helpers that take no
+// root work under the local machine's.
 class SimRegistry final : public platform::Registry {
 public:
+    using Root = platform::RegistryRoot;
     struct NamedValue {
         std::string name;
         platform::RegistryValue value;
     };
 
-    std::unique_ptr<platform::RegistryKey> OpenKey(std::string_view path) override;
-    std::unique_ptr<platform::RegistryKey> CreateKey(std::string_view path) override;
+    std::unique_ptr<platform::RegistryKey> OpenKey(Root root, std::string_view path,
+                                                   platform::RegistryAccess access) override;
+    std::unique_ptr<platform::RegistryKey> CreateKey(Root root, std::string_view path) override;
 
     // ---- for tests
-    bool KeyExists(std::string_view path) const { return FindKey(path) != nullptr; }
+    bool KeyExists(std::string_view path) const { return KeyExists(Root::LocalMachine, path); }
+    bool KeyExists(Root root, std::string_view path) const { return FindKey(root, path) != nullptr; }
     // Every value of the key in order; empty for a missing key.
-    std::vector<NamedValue> Values(std::string_view path) const;
-    std::optional<platform::RegistryValue> Value(std::string_view path, std::string_view name) const;
+    std::vector<NamedValue> Values(std::string_view path) const { return Values(Root::LocalMachine, path); }
+    std::vector<NamedValue> Values(Root root, std::string_view path) const;
+    std::optional<platform::RegistryValue> Value(std::string_view path, std::string_view name) const {
+        return Value(Root::LocalMachine, path, name);
+    }
+    std::optional<platform::RegistryValue> Value(Root root, std::string_view path, std::string_view name) const;
     // Stores a value of any type, creating the key.
-    void Put(std::string_view path, std::string_view name, platform::RegistryValue value);
-    void PutDword(std::string_view path, std::string_view name, std::uint32_t value);
+    void Put(std::string_view path, std::string_view name, platform::RegistryValue value) {
+        Put(Root::LocalMachine, path, name, std::move(value));
+    }
+    void Put(Root root, std::string_view path, std::string_view name, platform::RegistryValue value);
+    void PutDword(std::string_view path, std::string_view name, std::uint32_t value) {
+        PutDword(Root::LocalMachine, path, name, value);
+    }
+    void PutDword(Root root, std::string_view path, std::string_view name, std::uint32_t value);
     void PutString(std::string_view path, std::string_view name, std::string text,
+                   platform::RegistryType type = platform::RegistryType::String) {
+        PutString(Root::LocalMachine, path, name, std::move(text), type);
+    }
+    void PutString(Root root, std::string_view path, std::string_view name, std::string text,
                    platform::RegistryType type = platform::RegistryType::String);
-    // Opening and creating fail, as for a user without the rights.
+    // Opening and creating fail under both roots.
     void SetDenied(bool denied) { m_denied = denied; }
+    // Under this root keys open for reading only and none is created, as
+    // the machine's root is for a standard user.
+    void SetReadOnly(Root root, bool readOnly) { m_readOnly[static_cast<int>(root)] = readOnly; }
     // Writing this value fails.
     void FailWriting(std::string_view name) { m_failingNames.insert(Lower(name)); }
     // Keys opened and not yet closed.
@@ -45,18 +67,20 @@ public:
 private:
     class Key;
     struct KeyData {
+        Root root;
         std::string path;
         std::vector<NamedValue> values;
     };
     static std::string Lower(std::string_view text);
-    const KeyData* FindKey(std::string_view path) const;
-    KeyData* FindKey(std::string_view path);
-    KeyData& MakeKey(std::string_view path);
-    bool Write(std::string_view path, std::string_view name, platform::RegistryValue value);
+    const KeyData* FindKey(Root root, std::string_view path) const;
+    KeyData* FindKey(Root root, std::string_view path);
+    KeyData& MakeKey(Root root, std::string_view path);
+    bool Write(Root root, std::string_view path, std::string_view name, platform::RegistryValue value);
 
     std::vector<KeyData> m_keys;
     std::set<std::string> m_failingNames;
     bool m_denied = false;
+    bool m_readOnly[2] = {false, false};
     int m_openKeys = 0;
 };
 

@@ -66,6 +66,13 @@ public:
                                 static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
     }
 
+    bool HasValues() override {
+        DWORD values = 0;
+        return ::RegQueryInfoKeyW(m_key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                                  nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+               values > 0;
+    }
+
 private:
     UniqueHkey m_key;
 };
@@ -87,19 +94,29 @@ DATA_BLOB InputBlob(std::string_view bytes) {
     return in;
 }
 
+HKEY RootKey(platform::RegistryRoot root) {
+    return root == platform::RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+// Reading and setting values: what the settings need, and no right a
+// standard user would be refused for nothing.
+constexpr REGSAM kReadWrite = KEY_QUERY_VALUE | KEY_SET_VALUE;
+
 }  // namespace
 
-std::unique_ptr<platform::RegistryKey> Win32Registry::OpenKey(std::string_view path) {
+std::unique_ptr<platform::RegistryKey> Win32Registry::OpenKey(platform::RegistryRoot root, std::string_view path,
+                                                              platform::RegistryAccess access) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    const REGSAM sam = access == platform::RegistryAccess::Read ? KEY_QUERY_VALUE : kReadWrite;
+    if (::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, sam, &key) != ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<Win32Key>(key);
 }
 
-std::unique_ptr<platform::RegistryKey> Win32Registry::CreateKey(std::string_view path) {
+std::unique_ptr<platform::RegistryKey> Win32Registry::CreateKey(platform::RegistryRoot root, std::string_view path) {
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                          nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(RootKey(root), Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<Win32Key>(key);
 }

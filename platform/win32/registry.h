@@ -10,11 +10,13 @@
 
 namespace kb::win32 {
 
-// Keys under HKEY_LOCAL_MACHINE with KEY_ALL_ACCESS, through the W functions.
+// Keys under HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER, through the W
+// functions, with KEY_QUERY_VALUE, and KEY_SET_VALUE for writing.
 class Win32Registry final : public platform::Registry {
 public:
-    std::unique_ptr<platform::RegistryKey> OpenKey(std::string_view path) override;
-    std::unique_ptr<platform::RegistryKey> CreateKey(std::string_view path) override;
+    std::unique_ptr<platform::RegistryKey> OpenKey(platform::RegistryRoot root, std::string_view path,
+                                                   platform::RegistryAccess access) override;
+    std::unique_ptr<platform::RegistryKey> CreateKey(platform::RegistryRoot root, std::string_view path) override;
 };
 
 // CryptProtectData / CryptUnprotectData for the current user with

@@ -219,7 +219,7 @@ TEST_F(SettingsStore, PresetItemsLoadFromTheirTextWhenBothValuesExist) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::SimRegistry fresh;
-        fresh.CreateKey(kKeyPath);
+        fresh.CreateKey(platform::RegistryRoot::LocalMachine, kKeyPath);
         if (c.index)
             fresh.Put(kKeyPath, "cbNumber", *c.index);
         if (c.items)
@@ -357,6 +357,65 @@ TEST_F(SettingsStore, AKeyThatCannotBeOpenedOrCreatedIsLeftAloneSilently) {
     EXPECT_EQ(settings.ItemIndex(name::wtSH), 2);
     EXPECT_NO_THROW(Save());
     EXPECT_EQ(StoredNames(), std::vector<std::string>{"wtSH"});
+}
+
+TEST_F(SettingsStore, TheRootIsTheMachinesWhereItsKeyIsWritable_ElseTheUsers) {
+    using Root = platform::RegistryRoot;
+    struct Case {
+        const char* what;
+        bool keyThere, readOnly, denied;
+        Root expected;
+    };
+    const Case cases[] = {
+        {"administrator, first start", false, false, false, Root::LocalMachine},
+        {"administrator, key saved before", true, false, false, Root::LocalMachine},
+        {"standard user, an administrator saved before", true, true, false, Root::CurrentUser},
+        {"standard user, first start", false, true, false, Root::CurrentUser},
+        {"no rights at all", false, false, true, Root::CurrentUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimRegistry fresh;
+        if (c.keyThere)
+            fresh.PutDword(kKeyPath, "wtSH", 0);
+        fresh.SetReadOnly(Root::LocalMachine, c.readOnly);
+        fresh.SetDenied(c.denied);
+        EXPECT_EQ(ChooseSettingsRoot(fresh), c.expected);
+        EXPECT_EQ(fresh.OpenKeyCount(), 0);
+    }
+}
+
+TEST_F(SettingsStore, AStandardUserStartsFromTheMachinesValues_AndKeepsTheirOwnUnderTheCurrentUser) {
+    using Root = platform::RegistryRoot;
+    PutDword("Left", 300);
+    PutDword("Top", 40);
+    PutDword("wtSH", 0);
+    PutDword("cbSubmit", 1);
+    registry.SetReadOnly(Root::LocalMachine, true);
+    const Store user{registry, protection, kKeyPath, ChooseSettingsRoot(registry)};
+    ASSERT_EQ(user.root, Root::CurrentUser);
+
+    LoadSettings(user, bar, settings);
+    EXPECT_EQ(bar.left, 300);
+    EXPECT_EQ(settings.ItemIndex(name::wtSH), 0);
+    EXPECT_TRUE(settings.Checked(name::cbSubmit));
+
+    settings.SetItemIndex(name::xjBuy, 1);
+    settings.SetText(name::edPWD, "pw");
+    EXPECT_NO_THROW(SaveSettings(user, bar, settings));
+    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 18u);
+    EXPECT_EQ(registry.Values(kKeyPath).size(), 4u);  // the machine's values as they were
+
+    // The next start: the user's own key, and the machine's no more.
+    PutDword("wtSH", 1);
+    FakeBar nextBar;
+    Settings next;
+    LoadSettings({registry, protection, kKeyPath, ChooseSettingsRoot(registry)}, nextBar, next);
+    EXPECT_EQ(next.ItemIndex(name::xjBuy), 1);
+    EXPECT_EQ(next.ItemIndex(name::wtSH), 0);
+    EXPECT_TRUE(next.Checked(name::cbSubmit));
+    EXPECT_EQ(next.Text(name::edPWD), "pw");
+    EXPECT_EQ(nextBar.left, 300);
 }
 
 }  // namespace

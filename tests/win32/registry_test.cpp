@@ -15,14 +15,19 @@
 namespace kb::win32 {
 namespace {
 
+using platform::RegistryAccess;
+using platform::RegistryRoot;
 using platform::RegistryType;
 
-// A key of its own per run, removed before and after.
+// A key of its own per run, under both roots, removed before and after.
 struct ScratchKey {
     std::string path = "Software\\Kitebar-test-" + std::to_string(::GetCurrentProcessId());
     ScratchKey() { Remove(); }
     ~ScratchKey() { Remove(); }
-    void Remove() const { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, Widen(path).c_str()); }
+    void Remove() const {
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, Widen(path).c_str());
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, Widen(path).c_str());
+    }
     void SetRaw(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
         HKEY key = nullptr;
         ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
@@ -56,9 +61,9 @@ struct FakeBar : settings::BarPlacement {
 TEST(Win32Registry, ReadsEachTypeAsItIsAndWritesDwordAndString) {
     ScratchKey scratch;
     Win32Registry registry;
-    EXPECT_EQ(registry.OpenKey(scratch.path), nullptr);
+    EXPECT_EQ(registry.OpenKey(RegistryRoot::LocalMachine, scratch.path, RegistryAccess::Read), nullptr);
     {
-        auto key = registry.CreateKey(scratch.path);
+        auto key = registry.CreateKey(RegistryRoot::LocalMachine, scratch.path);
         ASSERT_NE(key, nullptr);
         EXPECT_TRUE(key->WriteDword("Left", 0xFFFFFFF6));
         EXPECT_TRUE(key->WriteString("XDDir", "c:\\交易\\xiadan.exe"));
@@ -73,8 +78,9 @@ TEST(Win32Registry, ReadsEachTypeAsItIsAndWritesDwordAndString) {
     const DWORD big = 0x01020304;
     scratch.SetRaw(L"Big", REG_DWORD_BIG_ENDIAN, &big, sizeof(big));
 
-    auto key = registry.OpenKey(scratch.path);
+    auto key = registry.OpenKey(RegistryRoot::LocalMachine, scratch.path, RegistryAccess::ReadWrite);
     ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->HasValues());
     EXPECT_EQ(key->Read("left")->dword, 0xFFFFFFF6u);  // names are case-insensitive
     EXPECT_EQ(key->Read("Left")->type, RegistryType::Dword);
     EXPECT_EQ(key->Read("XDDir")->text, "c:\\交易\\xiadan.exe");
@@ -85,6 +91,23 @@ TEST(Win32Registry, ReadsEachTypeAsItIsAndWritesDwordAndString) {
     EXPECT_EQ(key->Read("Binary")->type, RegistryType::Other);
     EXPECT_EQ(key->Read("Big")->type, RegistryType::Other);
     EXPECT_EQ(scratch.RawString(L"XDDir"), L"c:\\交易\\xiadan.exe");
+}
+
+TEST(Win32Registry, TheCurrentUsersRoot_AndAKeyOpenedForReadingOnly) {
+    ScratchKey scratch;
+    Win32Registry registry;
+    {
+        auto key = registry.CreateKey(RegistryRoot::CurrentUser, scratch.path);
+        ASSERT_NE(key, nullptr);
+        EXPECT_FALSE(key->HasValues());
+        EXPECT_TRUE(key->WriteDword("wtSH", 1));
+    }
+    EXPECT_EQ(registry.OpenKey(RegistryRoot::LocalMachine, scratch.path, RegistryAccess::Read), nullptr);
+    auto readOnly = registry.OpenKey(RegistryRoot::CurrentUser, scratch.path, RegistryAccess::Read);
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_EQ(readOnly->Read("wtSH")->dword, 1u);
+    EXPECT_FALSE(readOnly->WriteDword("wtSH", 2));
+    EXPECT_EQ(readOnly->Read("wtSH")->dword, 1u);
 }
 
 TEST(Win32DataProtection, ProtectsForTheUserWithTheServicesHeader) {
