@@ -6,17 +6,21 @@
 
 namespace kb::charts {
 
-std::string CodeTablePath(platform::Files& files) {
-    return files.ExecutableFolder() + kCodeTableFileName;
+CodeTableFiles CodeTablePaths(platform::Files& files) {
+    std::string userFolder = files.UserDataFolder();
+    std::string user = userFolder.empty() ? std::string() : userFolder + kCodeTableFileName;
+    return {files.ExecutableFolder() + kCodeTableFileName, std::move(user), std::move(userFolder)};
 }
 
-void LoadCodeTableFile(CodeTable& table, platform::Files& files, const std::string& path, driver::OrderBar& bar) {
+void LoadCodeTableFile(CodeTable& table, platform::Files& files, const CodeTableFiles& paths,
+                       const ShowMessageFn& showMessage) {
+    const std::string& path = !paths.user.empty() && files.FileExists(paths.user) ? paths.user : paths.program;
     if (!files.FileExists(path))
         return;
     table.SetText({});
     const std::optional<std::string> bytes = files.ReadFile(path);
     if (!bytes) {
-        bar.ShowMessage("无法读取代码对照表文件 " + path);
+        showMessage("无法读取代码对照表文件 " + path);
         return;
     }
     std::string text;
@@ -32,11 +36,27 @@ void LoadCodeTableFile(CodeTable& table, platform::Files& files, const std::stri
     table.SetText(std::move(text));
 }
 
-void SaveCodeTableFile(const CodeTable& table, platform::Files& files, const std::string& path, driver::OrderBar& bar) {
+void SaveCodeTableFile(const CodeTable& table, platform::Files& files, const CodeTableFiles& paths,
+                       const ShowMessageFn& showMessage) {
     if (!table.Modified())
         return;
-    if (!files.WriteFile(path, files.Utf8ToGbk(table.Text())))
-        bar.ShowMessage("无法写入代码对照表文件 " + path);
+    const std::string bytes = files.Utf8ToGbk(table.Text());
+    if (files.WriteFile(paths.program, bytes)) {
+        // A copy that stayed would be read at the next start in place of
+        // this newer table; one that cannot go is made the same.
+        if (!paths.user.empty() && files.FileExists(paths.user) && !files.RemoveFile(paths.user))
+            files.WriteFile(paths.user, bytes);
+        return;
+    }
+    if (paths.user.empty()) {
+        showMessage("无法写入代码对照表文件 " + paths.program);
+        return;
+    }
+    if (files.CreateFolder(paths.userFolder) && files.WriteFile(paths.user, bytes)) {
+        showMessage("无法写入代码对照表文件 " + paths.program + "，修改已保存到 " + paths.user + "，下次启动时读取");
+        return;
+    }
+    showMessage("无法写入代码对照表文件 " + paths.program + " 或 " + paths.user);
 }
 
 }  // namespace kb::charts

@@ -1,25 +1,41 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "charts/code_table.h"
-#include "driver/order_bar.h"
 #include "platform/files.h"
 
 namespace kb::charts {
 
 inline constexpr const char* kCodeTableFileName = "CODE.SNT";
 
-// CODE.SNT in the executable's folder.
-std::string CodeTablePath(platform::Files& files);
+// Where the table is kept: CODE.SNT in the executable's folder, and the
+// user's own copy that takes the trader's edits when that file cannot be
+// written (a program folder only administrators may write to). user and
+// its folder are empty where the system has no folder for such copies.
+struct CodeTableFiles {
+    std::string program;
+    std::string user;
+    std::string userFolder;
+};
+CodeTableFiles CodeTablePaths(platform::Files& files);
 
-// At start: when the file exists it replaces the table entirely, read as GBK
-// with every line break made CR LF, unmodified. A file that cannot be read
-// leaves the table empty and is named in a message on the bar.
-void LoadCodeTableFile(CodeTable& table, platform::Files& files, const std::string& path, driver::OrderBar& bar);
+using ShowMessageFn = std::function<void(const std::string& text)>;
 
-// At end: writes the table's text as GBK only when the trader changed it; a
-// failure is named in a message on the bar.
-void SaveCodeTableFile(const CodeTable& table, platform::Files& files, const std::string& path, driver::OrderBar& bar);
+// At start: the user's copy when there is one (it holds the newest edits),
+// else the file beside the program. When such a file exists it replaces the
+// table entirely, read as GBK with every line break made CR LF, unmodified.
+// A file that cannot be read leaves the table empty and is named in a
+// message.
+void LoadCodeTableFile(CodeTable& table, platform::Files& files, const CodeTableFiles& paths,
+                       const ShowMessageFn& showMessage);
+
+// At end, only when the trader changed the table: its text as GBK beside the
+// program, and the user's copy goes, being older now. When the file there
+// cannot be written the text goes to the user's copy instead, and a message
+// says where; when neither can be written, the message names the file.
+void SaveCodeTableFile(const CodeTable& table, platform::Files& files, const CodeTableFiles& paths,
+                       const ShowMessageFn& showMessage);
 
 }  // namespace kb::charts

@@ -22,6 +22,19 @@ public:
     // Creates the file or replaces its content; false when that failed.
     virtual bool WriteFile(const std::string& path, std::string_view bytes) = 0;
 
+    // The folder for this user's own copies of the program's files
+    // (Windows: %LOCALAPPDATA%\Kitebar\), ending in its path separator; it
+    // may not exist yet. Empty where the system names no such folder, as by
+    // default.
+    virtual std::string UserDataFolder() { return {}; }
+    // Creates the folder when missing; false when it is not there after.
+    virtual bool CreateFolder(const std::string& path) {
+        (void)path;
+        return false;
+    }
+    // Removes the file; true also when there was none.
+    virtual bool RemoveFile(const std::string& path) { return !FileExists(path); }
+
     // Code page 936. Bytes that form no GBK character become a replacement
     // character and characters GBK has no code for become "?": a text is
     // never cut short.

@@ -38,10 +38,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             app, kb::app::Seams{desktop, pump, clock, clipboard, &registry, &dataProtection, &files, &shell});
         // The code table is loaded where the settings dialog is created and
         // saved where it is destroyed: after the bar, and before it.
-        const std::string codeTablePath = kb::charts::CodeTablePath(files);
-        kb::charts::LoadCodeTableFile(frmMain.GetCodeTable(), files, codeTablePath, frmMain);
+        const kb::charts::CodeTableFiles codeTableFiles = kb::charts::CodeTablePaths(files);
+        const auto show = [&frmMain](const std::string& text) { frmMain.ShowMessage(text); };
+        kb::charts::LoadCodeTableFile(frmMain.GetCodeTable(), files, codeTableFiles, show);
         app.Run();
-        kb::charts::SaveCodeTableFile(frmMain.GetCodeTable(), files, codeTablePath, frmMain);
+        kb::charts::SaveCodeTableFile(frmMain.GetCodeTable(), files, codeTableFiles, show);
         return 0;
     } catch (const std::exception& e) {
         // Only what the event dispatch could not take ends up here.

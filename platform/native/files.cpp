@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iconv.h>
@@ -57,7 +58,30 @@ std::size_t Utf8SequenceLength(std::string_view rest) {
     return length;
 }
 
+std::string DefaultUserFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return (std::filesystem::path(data) / "kitebar" / "").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".local" / "share" / "kitebar" / "").string();
+    return {};
+}
+
 }  // namespace
+
+NativeFiles::NativeFiles(std::string userFolder)
+    : m_userFolder(userFolder.empty() ? DefaultUserFolder() : std::move(userFolder)) {}
+
+bool NativeFiles::CreateFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+bool NativeFiles::RemoveFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return !error;
+}
 
 std::string NativeFiles::ExecutableFolder() {
     std::error_code error;

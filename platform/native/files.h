@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/files.h"
 
 namespace kb::native {
@@ -8,12 +10,21 @@ namespace kb::native {
 // builds and their tests.
 class NativeFiles final : public platform::Files {
 public:
+    // userFolder empty: $XDG_DATA_HOME/kitebar/, or ~/.local/share/kitebar/.
+    explicit NativeFiles(std::string userFolder = {});
+
     std::string ExecutableFolder() override;
     bool FileExists(const std::string& path) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
     bool WriteFile(const std::string& path, std::string_view bytes) override;
+    std::string UserDataFolder() override { return m_userFolder; }
+    bool CreateFolder(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
     std::string GbkToUtf8(std::string_view bytes) override;
     std::string Utf8ToGbk(std::string_view text) override;
+
+private:
+    std::string m_userFolder;
 };
 
 }  // namespace kb::native

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
@@ -85,6 +87,26 @@ bool Win32Files::WriteFile(const std::string& path, std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+std::string Win32Files::UserDataFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    if (::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+        return {};
+    return Narrow(folder) + "\\Kitebar\\";
+}
+
+bool Win32Files::CreateFolder(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    return ::CreateDirectoryW(wide.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool Win32Files::RemoveFile(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    if (::DeleteFileW(wide.c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 std::string Win32Files::GbkToUtf8(std::string_view bytes) {

@@ -11,6 +11,9 @@ public:
     bool FileExists(const std::string& path) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
     bool WriteFile(const std::string& path, std::string_view bytes) override;
+    std::string UserDataFolder() override;
+    bool CreateFolder(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
     std::string GbkToUtf8(std::string_view bytes) override;
     std::string Utf8ToGbk(std::string_view text) override;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 
 #include "platform/native/files.h"
 #include "tests/charts/message_bar.h"
@@ -28,12 +29,32 @@ struct BrokenFiles final : platform::Files {
     std::string Utf8ToGbk(std::string_view text) override { return real.Utf8ToGbk(text); }
 };
 
+// The real files, where the named paths cannot be written or removed (the
+// tests run as root, for whom no folder is read-only).
+struct GuardedFiles final : platform::Files {
+    native::NativeFiles real;
+    std::set<std::string> unwritable;
+    std::set<std::string> unremovable;
+    std::string ExecutableFolder() override { return real.ExecutableFolder(); }
+    bool FileExists(const std::string& path) override { return real.FileExists(path); }
+    std::optional<std::string> ReadFile(const std::string& path) override { return real.ReadFile(path); }
+    bool WriteFile(const std::string& path, std::string_view bytes) override {
+        return unwritable.count(path) == 0 && real.WriteFile(path, bytes);
+    }
+    bool CreateFolder(const std::string& path) override { return real.CreateFolder(path); }
+    bool RemoveFile(const std::string& path) override { return unremovable.count(path) == 0 && real.RemoveFile(path); }
+    std::string GbkToUtf8(std::string_view bytes) override { return real.GbkToUtf8(bytes); }
+    std::string Utf8ToGbk(std::string_view text) override { return real.Utf8ToGbk(text); }
+};
+
 struct CodeTableFile : ::testing::Test {
     fs::path folder;
     std::string path;
+    CodeTableFiles paths;
     native::NativeFiles files;
     CodeTable table;
     MessageBar bar;
+    ShowMessageFn show = [this](const std::string& text) { bar.ShowMessage(text); };
 
     void SetUp() override {
         folder = fs::temp_directory_path() /
@@ -41,21 +62,31 @@ struct CodeTableFile : ::testing::Test {
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = (folder / "CODE.SNT").string();
+        // The user's folder is made only when a copy must go there.
+        paths = {path, (folder / "user" / "CODE.SNT").string(), (folder / "user" / "").string()};
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void Write(std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-    std::string Read() {
-        std::ifstream file(path, std::ios::binary);
+    void Write(std::string_view bytes, const std::string& where) { std::ofstream(where, std::ios::binary) << bytes; }
+    void Write(std::string_view bytes) { Write(bytes, path); }
+    std::string Read(const std::string& where) {
+        std::ifstream file(where, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-    void Load() { LoadCodeTableFile(table, files, path, bar); }
-    void Save() { SaveCodeTableFile(table, files, path, bar); }
+    std::string Read() { return Read(path); }
+    void Load() { LoadCodeTableFile(table, files, paths, show); }
+    void Save() { SaveCodeTableFile(table, files, paths, show); }
 };
 
-TEST_F(CodeTableFile, IsTheExecutablesFolderAndCODE_SNT) {
+TEST_F(CodeTableFile, IsCODE_SNTInTheExecutablesFolder_WithTheUsersCopyInTheirDataFolder) {
     const fs::path expected = fs::read_symlink("/proc/self/exe").parent_path() / "CODE.SNT";
-    EXPECT_EQ(CodeTablePath(files), expected.string());
+    native::NativeFiles withFolder("/home/trader/.local/share/kitebar/");
+    const CodeTableFiles found = CodeTablePaths(withFolder);
+    EXPECT_EQ(found.program, expected.string());
+    EXPECT_EQ(found.user, "/home/trader/.local/share/kitebar/CODE.SNT");
+    EXPECT_EQ(found.userFolder, "/home/trader/.local/share/kitebar/");
+    BrokenFiles broken;
+    EXPECT_EQ(CodeTablePaths(broken).user, "");  // no folder for such copies
 }
 
 TEST_F(CodeTableFile, GbkFileReplacesTheBuiltInTable_EveryLineBreakBecomingCrLf) {
@@ -103,28 +134,80 @@ TEST_F(CodeTableFile, EditedTableIsWrittenAsGbk_ExactlyItsText) {
     Save();
     EXPECT_EQ(Read(), "000001\t" + std::string(kPingAnGbk) + "\r\n000002\t" + std::string(kVankeGbk));
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(paths.userFolder));
     CodeTable again;
-    LoadCodeTableFile(again, files, path, bar);
+    LoadCodeTableFile(again, files, paths, show);
     EXPECT_EQ(again.Text(), table.Text());
     EXPECT_TRUE(bar.messages.empty());
 }
 
 TEST_F(CodeTableFile, UnreadableFileLeavesTheTableEmpty_AndNamesTheFile) {
     BrokenFiles broken;
-    LoadCodeTableFile(table, broken, path, bar);
+    const CodeTableFiles programOnly{path, "", ""};
+    LoadCodeTableFile(table, broken, programOnly, show);
     EXPECT_TRUE(table.Lines().empty());
     ASSERT_EQ(bar.messages.size(), 1u);
     EXPECT_NE(bar.messages[0].find(path), std::string::npos);
-    SaveCodeTableFile(table, broken, path, bar);
+    SaveCodeTableFile(table, broken, programOnly, show);
     EXPECT_EQ(bar.messages.size(), 1u);  // unedited: no write was tried
 }
 
-TEST_F(CodeTableFile, UnwritableFileIsNamedInAMessage) {
+TEST_F(CodeTableFile, WhereNothingCanBeWritten_TheMessageNamesTheFile) {
     BrokenFiles broken;
     table.Edit("000001\t平安银行");
-    SaveCodeTableFile(table, broken, path, bar);
+    SaveCodeTableFile(table, broken, {path, "", ""}, show);
     ASSERT_EQ(bar.messages.size(), 1u);
     EXPECT_NE(bar.messages[0].find(path), std::string::npos);
+}
+
+// A program folder only administrators may write to: the edit is kept in the
+// user's copy, which the next start reads, until a write beside the program
+// works again.
+TEST_F(CodeTableFile, AnEditThatCannotGoBesideTheProgram_GoesToTheUsersCopy_UntilItCan) {
+    Write("000001\t" + std::string(kPingAnGbk));
+    GuardedFiles guarded;
+    guarded.unwritable.insert(path);
+    table.Edit("600036\t招商银行");
+    SaveCodeTableFile(table, guarded, paths, show);
+    EXPECT_EQ(Read(paths.user), "600036\t\xD5\xD0\xC9\xCC\xD2\xF8\xD0\xD0");
+    EXPECT_EQ(Read(), "000001\t" + std::string(kPingAnGbk));
+    ASSERT_EQ(bar.messages.size(), 1u);
+    EXPECT_NE(bar.messages[0].find(path), std::string::npos);
+    EXPECT_NE(bar.messages[0].find(paths.user), std::string::npos);
+
+    CodeTable next;
+    LoadCodeTableFile(next, guarded, paths, show);
+    EXPECT_EQ(next.Text(), "600036\t招商银行");
+    EXPECT_EQ(LookupCodeTable(next.Lines(), "平安银行"), "");
+
+    guarded.unwritable.clear();
+    next.Edit("600036\t招商银行\r\n000002\t万 科Ａ");
+    SaveCodeTableFile(next, guarded, paths, show);
+    EXPECT_EQ(Read(), "600036\t\xD5\xD0\xC9\xCC\xD2\xF8\xD0\xD0\r\n000002\t" + std::string(kVankeGbk));
+    EXPECT_FALSE(fs::exists(paths.user));
+    EXPECT_EQ(bar.messages.size(), 1u);
+}
+
+TEST_F(CodeTableFile, AUsersCopyThatCannotBeRemoved_IsMadeTheSameAsTheFileBesideTheProgram) {
+    fs::create_directories(paths.userFolder);
+    Write("old", paths.user);
+    GuardedFiles guarded;
+    guarded.unremovable.insert(paths.user);
+    table.Edit("new");
+    SaveCodeTableFile(table, guarded, paths, show);
+    EXPECT_EQ(Read(), "new");
+    EXPECT_EQ(Read(paths.user), "new");
+    EXPECT_TRUE(bar.messages.empty());
+}
+
+TEST_F(CodeTableFile, WhenNeitherFileCanBeWritten_BothAreNamed) {
+    GuardedFiles guarded;
+    guarded.unwritable = {path, paths.user};
+    table.Edit("new");
+    SaveCodeTableFile(table, guarded, paths, show);
+    ASSERT_EQ(bar.messages.size(), 1u);
+    EXPECT_NE(bar.messages[0].find(path), std::string::npos);
+    EXPECT_NE(bar.messages[0].find(paths.user), std::string::npos);
 }
 
 TEST(NativeGbk, MalformedBytesAndUnencodableCharactersAreReplaced_NotDropped) {

@@ -22,10 +22,12 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     const std::string path = folder + "\\CODE.SNT";
     ::DeleteFileW(win32::Widen(path).c_str());
     MessageBar bar;
+    const ShowMessageFn show = [&bar](const std::string& text) { bar.ShowMessage(text); };
+    const CodeTableFiles paths{path, "", ""};
 
     CodeTable table;
     table.Edit("000001\t平安银行\r\n000002\t万 科Ａ\r\n300076\tGQY视讯");
-    SaveCodeTableFile(table, files, path, bar);
+    SaveCodeTableFile(table, files, paths, show);
     const std::optional<std::string> bytes = files.ReadFile(path);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 16), "000001\t" + std::string(kPingAnGbk) + "\r");
@@ -33,13 +35,14 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
 
     ASSERT_TRUE(files.WriteFile(path, *bytes + "\n600036\t" + files.Utf8ToGbk("招商银行")));
     CodeTable loaded;
-    LoadCodeTableFile(loaded, files, path, bar);
+    LoadCodeTableFile(loaded, files, paths, show);
     EXPECT_EQ(loaded.Text(), table.Text() + "\r\n600036\t招商银行");
     EXPECT_FALSE(loaded.Modified());
     EXPECT_EQ(LookupCodeTable(loaded.Lines(), "万 科Ａ"), "000002");
     EXPECT_TRUE(bar.messages.empty());
 
     EXPECT_TRUE(files.ExecutableFolder().ends_with("\\"));
+    EXPECT_TRUE(files.UserDataFolder().ends_with("\\Kitebar\\")) << files.UserDataFolder();
     EXPECT_TRUE(files.FileExists(files.ExecutableFolder() + "charts_win32_tests.exe"));
     ::DeleteFileW(win32::Widen(path).c_str());
     ::RemoveDirectoryW(win32::Widen(folder).c_str());
