@@ -8,30 +8,12 @@
 #include "core/base64.h"
 #include "core/error.h"
 #include "platform/sim/sim_registry.h"
+#include "tests/settings/fake_bar.h"
 
 namespace kb::settings {
 namespace {
 
 using platform::RegistryType;
-
-struct FakeBar : BarPlacement {
-    int left = 828;
-    int top = 32;
-    std::uint32_t colour = 540621881;
-    std::vector<std::uint32_t> applied;
-
-    int BarLeft() const override { return left; }
-    int BarTop() const override { return top; }
-    void SetBarPosition(int l, int t) override {
-        left = l;
-        top = t;
-    }
-    std::uint32_t BarColour() const override { return colour; }
-    void ApplyBarColour(std::uint32_t c) override {
-        colour = c;
-        applied.push_back(c);
-    }
-};
 
 struct SettingsStore : ::testing::Test {
     sim::SimRegistry registry;

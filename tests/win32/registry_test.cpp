@@ -11,6 +11,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 #include "settings/settings_store.h"
+#include "tests/settings/fake_bar.h"
 
 namespace kb::win32 {
 namespace {
@@ -43,19 +44,6 @@ struct ScratchKey {
             return L"<missing>";
         return type == REG_SZ ? std::wstring(buffer) : L"<not REG_SZ>";
     }
-};
-
-struct FakeBar : settings::BarPlacement {
-    int left = 828, top = 32;
-    std::uint32_t colour = 540621881;
-    int BarLeft() const override { return left; }
-    int BarTop() const override { return top; }
-    void SetBarPosition(int l, int t) override {
-        left = l;
-        top = t;
-    }
-    std::uint32_t BarColour() const override { return colour; }
-    void ApplyBarColour(std::uint32_t c) override { colour = c; }
 };
 
 TEST(Win32Registry, ReadsEachTypeAsItIsAndWritesDwordAndString) {
@@ -130,7 +118,7 @@ TEST(Win32SettingsStore, SaveThenLoadRoundTripsThroughTheRegistry_WithoutClearCr
     Win32DataProtection protection;
     const settings::Store store{registry, protection, scratch.path};
 
-    FakeBar bar;
+    settings::FakeBar bar;
     bar.left = 120;
     bar.top = 640;
     bar.colour = 0x20112233;
@@ -153,7 +141,7 @@ TEST(Win32SettingsStore, SaveThenLoadRoundTripsThroughTheRegistry_WithoutClearCr
     EXPECT_EQ(scratch.RawString(L"edPWD2"), L"");
     EXPECT_EQ(scratch.RawString(L"cbNumber2"), L"100,200");
 
-    FakeBar loadedBar;
+    settings::FakeBar loadedBar;
     settings::Settings loaded;
     settings::LoadSettings(store, loadedBar, loaded);
     EXPECT_EQ(loadedBar.left, 120);

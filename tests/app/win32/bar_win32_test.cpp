@@ -12,6 +12,7 @@
 #include "app/main_form.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/win32_desktop.h"
+#include "pump_until.h"
 #include "screen_capture.h"
 #include "ui/application.h"
 #include "ui/win32/win32_backend.h"
@@ -124,30 +125,13 @@ protected:
     // Dispatches, through the bar's keyboard rules, until done() or the
     // time is up.
     bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000) {
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            MSG msg;
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!backend.PreTranslate(msg)) {
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessageW(&msg);
-                }
-            }
-            if (done())
-                return true;
-            if (::GetTickCount() - start > timeoutMs)
-                return false;
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
+        return test::PumpUntil(backend, done, timeoutMs);
     }
     void Settle() {
         int rounds = 0;
         PumpUntil([&] { return ++rounds > 5; });
     }
-    void Activate(HWND window) {
-        ::SetForegroundWindow(window);
-        PumpUntil([&] { return ::GetForegroundWindow() == window; });
-    }
+    void Activate(HWND window) { test::Activate(backend, window); }
     void Focus(ui::Control& control) {
         Activate(hwnd);
         control.SetFocus();

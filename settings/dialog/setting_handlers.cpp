@@ -1,0 +1,114 @@
+// The settings dialog's handlers: the bar's colour and font, the colour
+// picker, the sample panel, the trading client's path, the preset buttons
+// and the code table's load and save.
+#include <cstdio>
+
+#include "quantity/preset_menu.h"
+#include "settings/dialog/setting_form.h"
+
+namespace kb::settings {
+
+std::string ColourClipboardText(std::uint32_t colour) {
+    char text[48];
+    std::snprintf(text, sizeof text, "$%X  RGB(%u,%u,%u)", colour, colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
+    return text;
+}
+
+void TfrmSetting::FormCreate() {
+    // The table holds the built-in rows already; a file replaces them.
+    if (m_files) {
+        m_codeTableFiles = charts::CodeTablePaths(*m_files);
+        charts::LoadCodeTableFile(m_codeTable, *m_files, m_codeTableFiles,
+                                  [this](const std::string& text) { ShowMessage(text); });
+    }
+    Memo1.SetText(m_codeTable.Text());
+    Memo1.SetModified(false);
+}
+
+void TfrmSetting::FormShow() {
+    Panel1.SetColor(m_bar.BarColour());
+}
+
+void TfrmSetting::FormDestroy() {
+    if (m_files)
+        charts::SaveCodeTableFile(m_codeTable, *m_files, m_codeTableFiles,
+                                  [this](const std::string& text) { ShowMessage(text); });
+}
+
+void TfrmSetting::setcolorClick() {
+    ColorDialog1.SetColor(Panel1.GetColor());
+    if (!ColorDialog1.Execute())
+        return;
+    Panel1.SetColor(ColorDialog1.GetColor());
+    m_bar.ApplyBarColour(ColorDialog1.GetColor());
+}
+
+void TfrmSetting::setfontClick() {
+    FontDialog1.SetFont(Panel1.GetFont());
+    if (!FontDialog1.Execute())
+        return;
+    Panel1.SetFont(FontDialog1.GetFont());
+    m_bar.SetBarFont(FontDialog1.GetFont());
+}
+
+void TfrmSetting::Image1MouseDown(ui::MouseButton button, ui::ShiftState, int, int) {
+    SetCursor(ui::Cursor::HandPoint);
+    // The pointer may leave the dialog while the button is held: the picture
+    // keeps getting its moves.
+    if (button == ui::MouseButton::Left)
+        GetApp().GetBackend().SetCapture(Image1);
+}
+
+void TfrmSetting::Image1MouseMove(ui::MouseButton, ui::ShiftState shift, int, int) {
+    if (!shift.left)
+        return;
+    ui::Backend& backend = GetApp().GetBackend();
+    const ui::Color colour = backend.ScreenPixel(backend.CursorPos());
+    Panel1.SetColor(colour);
+    m_bar.ApplyBarColour(colour);
+}
+
+void TfrmSetting::Image1MouseUp(ui::MouseButton, ui::ShiftState, int, int) {
+    SetCursor(ui::Cursor::Default);
+    GetApp().GetBackend().ReleaseCapture();
+}
+
+void TfrmSetting::Panel1Click() {
+    m_clipboard.WriteUnicodeText(ColourClipboardText(Panel1.GetColor()));
+}
+
+void TfrmSetting::Panel1DblClick() {
+    Panel1.SetColor(kDefaultBarColour);
+    m_bar.ApplyBarColour(kDefaultBarColour);
+}
+
+void TfrmSetting::setPathClick() {
+    const std::string path = m_settings.Text(name::XDDir);
+    if (m_files && m_files->FileExists(path))
+        dlg.Options().initialDir = path.substr(0, path.find_last_of("\\/") + 1);
+    if (dlg.Execute())
+        m_settings.SetText(name::XDDir, dlg.Options().fileName);
+}
+
+void TfrmSetting::btAddClick() {
+    if (quantity::AddPreset(m_settings))
+        m_bar.PresetsChanged();
+}
+
+void TfrmSetting::btDeleteClick() {
+    if (quantity::DeletePreset(m_settings))
+        m_bar.PresetsChanged();
+}
+
+void TfrmSetting::btSortClick() {
+    if (quantity::SortPresets(m_settings, true))
+        m_bar.PresetsChanged();
+}
+
+void TfrmSetting::btSort2Click() {
+    if (quantity::SortPresets(m_settings, false))
+        m_bar.PresetsChanged();
+}
+
+}  // namespace kb::settings
