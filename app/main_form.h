@@ -16,6 +16,7 @@
 #include "platform/pump.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "settings/dialog/settings_bar.h"
 #include "settings/settings_model.h"
 #include "settings/settings_store.h"
 #include "ui/application.h"
@@ -26,7 +27,7 @@
 namespace kb::app {
 
 namespace bar {
-inline constexpr ui::Color kDefaultBarColour = 540621881;
+inline constexpr ui::Color kDefaultBarColour = settings::kDefaultBarColour;
 inline constexpr const char* kTitle = "Kitebar";
 inline constexpr std::uint32_t kTrayCallbackMessage = 1124;
 inline constexpr std::uint32_t kTrayIconId = 1;
@@ -62,7 +63,7 @@ struct Seams {
 // the Buy and Sell buttons, two check boxes, the grip and two menus.
 // Constructing it makes its window (Createparams) and runs FormCreate; the
 // destructor runs FormDestroy.
-class TfrmMain : public ui::Form, public driver::OrderBar, public settings::BarPlacement {
+class TfrmMain : public ui::Form, public driver::OrderBar, public settings::SettingsBar {
 public:
     TfrmMain(ui::Application& app, const Seams& seams);
     ~TfrmMain() override;
@@ -75,7 +76,8 @@ public:
 
     driver::Driver& GetDriver() { return m_driver; }
     settings::Settings& GetSettings() { return m_settings; }
-    // The stock code table the pickup reads; the settings dialog shows it.
+    // The stock code table the pickup reads; the settings dialog shows and
+    // edits it, and loads and saves its file.
     charts::CodeTable& GetCodeTable() { return m_codeTable; }
     // Where the settings are stored in this run.
     platform::RegistryRoot SettingsRoot() const { return m_settingsRoot; }
@@ -87,12 +89,14 @@ public:
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
     void BringToForeground() override;
 
-    // ---- settings::BarPlacement
+    // ---- settings::SettingsBar
     int BarLeft() const override { return Left(); }
     int BarTop() const override { return Top(); }
     void SetBarPosition(int left, int top) override { SetPosition(left, top); }
     std::uint32_t BarColour() const override { return GetColor(); }
     void ApplyBarColour(std::uint32_t colour) override;
+    void SetBarFont(const ui::Font& font) override { SetFont(font); }
+    void PresetsChanged() override;
 
     // ---- controls, in tab order
     ui::Button moveit{this, "moveit"};

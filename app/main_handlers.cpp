@@ -78,6 +78,11 @@ void TfrmMain::SaveSettings() {
         settings::SaveSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
 }
 
+void TfrmMain::PresetsChanged() {
+    ClearPresetMenu();
+    BuildPresetMenu();
+}
+
 void TfrmMain::ApplyBarColour(std::uint32_t colour) {
     SetColor(colour);
     code.SetColor(colour);
@@ -136,8 +141,15 @@ void TfrmMain::popmainPopup() {
 
 void TfrmMain::miSetClick() {
     Trace("miSetClick");
-    if (m_settingsDialog)
-        m_settingsDialog->ShowModal();
+    if (!m_settingsDialog)
+        return;
+    // Chosen again from the tray menu while it is open: it is brought to the
+    // front, not shown modally a second time inside its own loop.
+    if (m_settingsDialog->Visible()) {
+        GetApp().GetBackend().SetForegroundWindow(*m_settingsDialog);
+        return;
+    }
+    m_settingsDialog->ShowModal();
 }
 
 void TfrmMain::miAboutClick() {

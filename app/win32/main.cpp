@@ -5,13 +5,13 @@
 #include <exception>
 
 #include "app/main_form.h"
-#include "charts/code_table_file.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/files.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
+#include "settings/dialog/setting_form.h"
 #include "ui/application.h"
 #include "ui/win32/win32_backend.h"
 
@@ -36,13 +36,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         app.SetTitle(kb::app::bar::kTitle);
         kb::app::TfrmMain frmMain(
             app, kb::app::Seams{desktop, pump, clock, clipboard, &registry, &dataProtection, &files, &shell});
-        // The code table is loaded where the settings dialog is created and
-        // saved where it is destroyed: after the bar, and before it.
-        const kb::charts::CodeTableFiles codeTableFiles = kb::charts::CodeTablePaths(files);
-        const auto show = [&frmMain](const std::string& text) { frmMain.ShowMessage(text); };
-        kb::charts::LoadCodeTableFile(frmMain.GetCodeTable(), files, codeTableFiles, show);
+        // Made hidden right after the bar (it loads the code table file) and
+        // destroyed before it (writing the file when the table was edited).
+        kb::settings::TfrmSetting frmSetting(app, frmMain, frmMain.GetSettings(), frmMain.GetCodeTable(),
+                                             kb::settings::DialogSeams{clipboard, &files});
+        frmMain.SetSettingsDialog(&frmSetting);
         app.Run();
-        kb::charts::SaveCodeTableFile(frmMain.GetCodeTable(), files, codeTableFiles, show);
         return 0;
     } catch (const std::exception& e) {
         // Only what the event dispatch could not take ends up here.

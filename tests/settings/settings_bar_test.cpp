@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_registry.h"
+#include "settings/dialog/setting_form.h"
 #include "settings/settings_store.h"
 #include "ui/headless/headless_backend.h"
 
@@ -76,6 +77,37 @@ TEST_F(BarWithStore, AFailedWriteIsShownAndTheBarStaysOpen) {
     ASSERT_EQ(backend.Messages().size(), 1u);
     EXPECT_NE(backend.Messages()[0].find("'xjBuy'"), std::string::npos);
     EXPECT_FALSE(registry.Value(kKeyPath, "xjSell"));
+}
+
+// A standard Windows user may not write under the machine's root: the
+// settings go under the user's own, with no error at the exit, and the next
+// start shows them in the dialog.
+TEST_F(BarWithStore, AStandardUserKeepsWhatTheDialogChangedBetweenTwoStarts) {
+    using Root = platform::RegistryRoot;
+    registry.SetReadOnly(Root::LocalMachine, true);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        MakeBar();
+        EXPECT_EQ(bar->SettingsRoot(), Root::CurrentUser);
+        auto dialog = std::make_unique<settings::TfrmSetting>(app, *bar, bar->GetSettings(), bar->GetCodeTable(),
+                                                              settings::DialogSeams{sim, nullptr});
+        bar->Show();
+        if (start == 1) {
+            EXPECT_EQ(dialog->xjBuy.ItemIndex(), 3);
+            dialog->xjBuy.HandleSelected(1);
+            dialog->edPWD.HandleEdited("135790");
+            bar->Close();
+            EXPECT_TRUE(backend.Terminated());
+        } else {
+            EXPECT_EQ(dialog->xjBuy.ItemIndex(), 1);
+            EXPECT_EQ(dialog->edPWD.Text(), "135790");
+        }
+        dialog.reset();
+        bar.reset();
+    }
+    EXPECT_TRUE(backend.Messages().empty());
+    EXPECT_FALSE(registry.KeyExists(kKeyPath));
+    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 18u);
 }
 
 }  // namespace
