@@ -111,6 +111,7 @@ reset_session() {
     kb wait-gone TradesimLog 5000 >/dev/null 2>&1 || true
   fi
   kb reg-delete HKLM 'Software\Kitebar' >/dev/null
+  kb reg-delete HKCU 'Software\Kitebar' >/dev/null
 }
 
 # ---- scenarios: tradesim answers Kitebar's own driver
@@ -321,14 +322,25 @@ scenario_hotkey_sell() {
   expect_journal "text SellQuantityEdit \"1000\"" 3000
 }
 
-wait_code() {  # code [ms]
-  local deadline=$(($(e2e_now_ms) + ${2:-3000})) code=""
-  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    code="$(kb text KitebarForm Edit 1)" || true
-    [ "$code" = "$1" ] && return 0
-    sleep 0.1
+# until_answer EXPECTED MS COMMAND...: until kbdrive answers the command
+# with EXPECTED; on a timeout prints the last answer and fails.
+until_answer() {
+  local expected="$1" ms="$2"
+  shift 2
+  local deadline=$(($(e2e_now_ms) + ms)) got=""
+  while :; do
+    got="$(kb "$@")" || true
+    [ "$got" = "$expected" ] && return 0
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || break
+    sleep 0.05
   done
-  fail "the bar's code box reads \"$code\", not $1"
+  printf '%s\n' "$got"
+  return 1
+}
+
+wait_code() {  # code [ms]
+  local code
+  code="$(until_answer "$1" "${2:-3000}" text KitebarForm Edit 1)" || fail "the bar's code box reads \"$code\", not $1"
 }
 
 # 大智慧 is watched from the start and found by name in the code table;
@@ -554,13 +566,85 @@ scenario_preset() {
     kb key space >/dev/null
     kb menu-pick 3 >/dev/null && break
   done
-  local deadline=$(($(e2e_now_ms) + 3000)) count=""
-  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    count="$(kb text KitebarForm Edit 2)" || true
-    [ "$count" = 3000 ] && return 0
-    sleep 0.1
-  done
-  fail "the quantity box reads \"$count\", not 3000"
+  local count
+  count="$(until_answer 3000 3000 text KitebarForm Edit 2)" || fail "the quantity box reads \"$count\", not 3000"
+}
+
+# The settings dialog, opened from the bar's menu.
+open_settings() {
+  main_menu 设置
+  kb wait-window 设置 5000 >/dev/null || fail "no settings dialog"
+}
+
+close_settings() {
+  kb foreground 设置 >/dev/null
+  kb foreground-is 设置 2000 >/dev/null || fail "the settings dialog did not take the focus"
+  kb key alt+F4 >/dev/null
+  kb wait-gone 设置 3000 >/dev/null || fail "the settings dialog stayed open"
+}
+
+# A pixel of the bar's own background, between 买 and the code box: the
+# bar is the KitebarForm without a title (the settings dialog is one too).
+bar_background=("KitebarForm=" 93 13)
+
+# The dialog's buttons open the real colour, font and file dialogs, which
+# cancel; the sample panel's click copies the colour; the picker recolours
+# the bar; wtSZ, xjSell and cbSubmit change through their controls and the
+# next Shenzhen sell follows them; after a restart the dialog and the bar
+# show what was chosen.
+scenario_settings_dialog() {
+  start_tradesim
+  start_kitebar
+  open_settings
+  screenshot "$artifacts/settings-dialog-open.png"
+  # Shown modally: the bar takes no clicks meanwhile.
+  local style
+  style="$(kb info "KitebarForm=")"
+  style="${style#style=}"
+  (((${style%% *} & 0x08000000) != 0)) || fail "the bar is not disabled while the dialog is open: $style"
+  kb click-child 设置 Static 工具条 >/dev/null
+  local got
+  got="$(until_answer '$20393C39  RGB(57,60,57)' 3000 clipboard)" || fail "the clipboard holds \"$got\""
+  local title
+  kb click-child 设置 Button "" 2 >/dev/null  # setcolor
+  title="$(kb dialog-cancel 5000)" || fail "no colour dialog to cancel: $title"
+  echo "    colour dialog: $title" >>"$e2e_log"
+  kb click-child 设置 Button "" 3 >/dev/null  # setfont
+  title="$(kb dialog-cancel 5000)" || fail "no font dialog to cancel: $title"
+  echo "    font dialog: $title" >>"$e2e_log"
+  kb click-child 设置 Button ... >/dev/null
+  kb wait-window 选择网上交易系统的位置 5000 >/dev/null || fail "no file dialog titled 选择网上交易系统的位置"
+  title="$(kb dialog-cancel 5000)" || fail "no file dialog to cancel: $title"
+  got="$(kb pixel "${bar_background[@]}")"
+  [ "$got" = "57 60 57" ] || fail "a cancelled dialog changed the bar: $got"
+
+  # The picker, dragged onto the desktop below tradesim's log, gives the bar
+  # the colour there.
+  local colour
+  colour="$(kb drag-pick 设置 Static 3 1100 700 "${bar_background[@]}" 3000)" || fail "the picker: $colour"
+  [ "$colour" != "57 60 57" ] || fail "the picker's target has the bar's own colour"
+  echo "    picked colour: $colour" >>"$e2e_log"
+
+  kb combo-pick 设置 2 0 >/dev/null || fail "cannot pick 限价委托 in wtSZ"
+  kb combo-pick 设置 4 1 >/dev/null || fail "cannot pick 买二价 in xjSell"
+  kb check-child 设置 Button 自动提交下单 on >/dev/null || fail "cannot tick cbSubmit"
+  close_settings
+
+  hotkey_order ctrl+F12 000002 1000
+  expect_journal "select SellTypeCombo 0 \"限价委托\"" 3000
+  expect_journal "text SellPriceEdit \"8.00\"" 3000  # 买二价
+  expect_journal "click SellButton" 3000
+  expect_journal "order #1 sell 000002 万科A 限价委托 price 8.00 qty 1000"
+
+  main_menu 退出
+  kb exited kitebar 10000 >/dev/null || fail "the bar did not end"
+  start_kitebar
+  got="$(until_answer "$colour" 3000 pixel "${bar_background[@]}")" || fail "after the restart the bar shows $got, not $colour"
+  open_settings
+  [ "$(kb combo-index 设置 2)" = 0 ] || fail "wtSZ after the restart: $(kb combo-index 设置 2)"
+  [ "$(kb combo-index 设置 4)" = 1 ] || fail "xjSell after the restart: $(kb combo-index 设置 4)"
+  [ "$(kb checked 设置 Button 自动提交下单)" = on ] || fail "cbSubmit is not ticked after the restart"
+  close_settings
 }
 
 # ---- runner
@@ -616,7 +700,7 @@ run_scenario() {
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
   startup:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
-  holdings_three:bar cancel_menu:bar chart_pickup:bar launch_login:bar reduce_all:bar preset:bar)
+  holdings_three:bar cancel_menu:bar chart_pickup:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

@@ -15,8 +15,18 @@
 //   children CLASS|FRAGMENT                its descendants: class, id, text, rect, visible
 //   foreground CLASS|FRAGMENT              bring it to the front
 //   foreground-is CLASS|FRAGMENT MS        until that window is the foreground window
-//   click-child TOP CHILDCLASS TEXT        left click in the middle of that control
+//   click-child TOP CHILDCLASS TEXT [N]    left click in the middle of that control (the N-th so named)
 //   rclick-child TOP CHILDCLASS TEXT       right click there
+//   checked TOP CHILDCLASS TEXT            on or off: that check box's state
+//   combo-pick TOP ORDINAL INDEX           opens that combo box with a click, picks item INDEX with the keys
+//   combo-index TOP ORDINAL                that combo box's selected item (CB_GETCURSEL)
+//   drag-pick TOP CHILDCLASS ORDINAL X Y WATCH WX WY MS
+//                                          presses on that control, moves to screen X,Y and holds the
+//                                          button until WATCH's client pixel WX,WY has the colour
+//                                          under X,Y; prints that colour
+//   pixel TOP|screen X Y                   the colour at that client (or screen) point: R G B
+//   dialog-cancel MS                       a common dialog (#32770): prints its title, presses Cancel
+//   clipboard                              the clipboard's Unicode text, line breaks as \r and \n
 //   check-child TOP CHILDCLASS TEXT on|off clicks a check box until it is so
 //   focus-child TOP CHILDCLASS ORDINAL     click into the ORDINAL-th control of that class
 //   set-text TOP CHILDCLASS ORDINAL TEXT   select all in that control and type TEXT
@@ -34,7 +44,7 @@
 //   reg-delete HKLM|HKCU SUBKEY            deletes the key and everything under it
 //   driver-... (see kbdrive_driver.cpp)    Kitebar's own driver against the client
 //   quit
-// TOP is a window class or a title fragment; texts may be quoted "like this".
+// TOP is a window class, a title fragment or CLASS=TITLE; texts may be quoted "like this".
 #include <windows.h>
 
 #include <cstdio>
@@ -111,11 +121,18 @@ std::vector<HWND> Descendants(HWND parent) {
     return out;
 }
 
-// A visible top-level window whose class equals what or whose title holds it.
+// A visible top-level window whose class equals what or whose title holds
+// it; "CLASS=TITLE" names the window of that class with exactly that title.
 HWND FindTop(const std::string& what) {
+    const std::size_t equals = what.find('=');
     for (HWND w : TopWindows()) {
         if (!::IsWindowVisible(w))
             continue;
+        if (equals != std::string::npos) {
+            if (ClassOf(w) == what.substr(0, equals) && TitleOf(w) == what.substr(equals + 1))
+                return w;
+            continue;
+        }
         if (ClassOf(w) == what || TitleOf(w).find(what) != std::string::npos)
             return w;
     }
@@ -123,6 +140,8 @@ HWND FindTop(const std::string& what) {
 }
 
 HWND FindChild(HWND top, const std::string& className, const std::string& text, int ordinal) {
+    if (ordinal < 1)
+        return nullptr;
     int count = 0;
     for (HWND w : Descendants(top)) {
         if (ClassOf(w) != className || !::IsWindowVisible(w))
@@ -198,26 +217,57 @@ void TypeText(const std::string& text) {
     SendKeys(inputs);
 }
 
-void ClickAt(HWND window, bool right) {
+// A move to x,y, with a button going down or up there: a button
+// event that carries its place lands there even when the system is still
+// catching up with an earlier move.
+void MouseAt(int x, int y, DWORD button = 0) {
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = x * 65535 / sw;
+    in.mi.dy = y * 65535 / sh;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
+
+POINT Centre(HWND window) {
     RECT r{};
     ::GetWindowRect(window, &r);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    const int sw = ::GetSystemMetrics(SM_CXSCREEN) - 1, sh = ::GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT in[3]{};
-    in[0].type = INPUT_MOUSE;
-    in[0].mi.dx = x * 65535 / sw;
-    in[0].mi.dy = y * 65535 / sh;
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1] = in[0];
-    in[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
-    in[2] = in[0];
-    in[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
-    // One event at a time, as a hand would: the window under the pointer
-    // must have seen the move before the button goes down.
-    for (INPUT& event : in) {
-        ::SendInput(1, &event, sizeof(INPUT));
-        ::Sleep(15);
-    }
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickAt(HWND window, bool right) {
+    const POINT at = Centre(window);
+    // One event at a time, as a hand would.
+    MouseAt(at.x, at.y);
+    ::Sleep(15);
+    MouseAt(at.x, at.y, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    ::Sleep(15);
+    MouseAt(at.x, at.y, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    ::Sleep(15);
+}
+
+COLORREF ScreenPixel(POINT at) {
+    const kb::win32::WindowDc dc(nullptr);
+    return dc ? ::GetPixel(dc.get(), at.x, at.y) : CLR_INVALID;
+}
+
+std::string ColourText(COLORREF c) {
+    return std::to_string(GetRValue(c)) + " " + std::to_string(GetGValue(c)) + " " + std::to_string(GetBValue(c));
+}
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+// One answer is one line: line breaks are spelled out.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
 }
 
 // Lets the system deliver what SendInput queued before the next command.
@@ -448,13 +498,110 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
     if (verb == "click-child" || verb == "rclick-child") {
         need(3);
         const HWND owner = top(a[1]);
-        HWND w = FindChild(owner, a[2], a[3], 1);
+        HWND w = FindChild(owner, a[2], a[3], a.size() > 4 ? number(a[4]) : 1);
         if (w == nullptr)
             return "fail no " + a[2] + " \"" + a[3] + "\" in " + a[1];
         Activate(owner);
         ClickAt(w, verb == "rclick-child");
         Pause(30);
         return "ok";
+    }
+    if (verb == "checked") {
+        need(3);
+        HWND w = FindChild(top(a[1]), a[2], a[3], 1);
+        if (w == nullptr)
+            return "fail no " + a[2] + " \"" + a[3] + "\" in " + a[1];
+        return Ask(w, BM_GETCHECK) == BST_CHECKED ? "ok on" : "ok off";
+    }
+    if (verb == "combo-pick" || verb == "combo-index") {
+        need(2);
+        const HWND owner = top(a[1]);
+        HWND w = FindChild(owner, "ComboBox", "", number(a[2]));
+        if (w == nullptr)
+            return "fail no ComboBox #" + a[2] + " in " + a[1];
+        if (verb == "combo-index")
+            return "ok " + std::to_string(Ask(w, CB_GETCURSEL));
+        need(3);
+        const int index = number(a[3]);
+        // As a hand picks: the click drops the list, the keys move in it and
+        // Enter takes the item, so the program hears of each change.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Activate(owner);
+            ClickAt(w, false);
+            if (!WaitUntil(1000, [&] { return Ask(w, CB_GETDROPPEDSTATE) != 0; }))
+                continue;
+            PressKeys("home");
+            for (int i = 0; i < index; ++i)
+                PressKeys("down");
+            PressKeys("enter");
+            if (WaitUntil(1000, [&] { return Ask(w, CB_GETDROPPEDSTATE) == 0 && Ask(w, CB_GETCURSEL) == index; }))
+                return "ok " + std::to_string(index);
+        }
+        return "fail ComboBox #" + a[2] + " shows item " + std::to_string(Ask(w, CB_GETCURSEL));
+    }
+    if (verb == "pixel") {
+        need(3);
+        POINT at{number(a[2]), number(a[3])};
+        if (a[1] != "screen")
+            ::ClientToScreen(top(a[1]), &at);
+        const COLORREF c = ScreenPixel(at);
+        return c == CLR_INVALID ? "fail no pixel there" : "ok " + ColourText(c);
+    }
+    if (verb == "drag-pick") {
+        need(8);
+        const HWND owner = top(a[1]);
+        HWND w = FindChild(owner, a[2], "", number(a[3]));
+        if (w == nullptr)
+            return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
+        const POINT target{number(a[4]), number(a[5])};
+        const COLORREF wanted = ScreenPixel(target);
+        POINT watch{number(a[7]), number(a[8])};
+        ::ClientToScreen(top(a[6]), &watch);
+        Activate(owner);
+        const POINT start = Centre(w);
+        MouseAt(start.x, start.y);
+        Pause(15);
+        MouseAt(start.x, start.y, MOUSEEVENTF_LEFTDOWN);
+        Pause(15);
+        // A few steps on the way, as a hand drags.
+        for (int step = 1; step <= 8; ++step) {
+            MouseAt(start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8);
+            Pause(15);
+        }
+        const bool took = WaitUntil(static_cast<DWORD>(number(a.at(9))), [&] { return ScreenPixel(watch) == wanted; });
+        MouseAt(target.x, target.y, MOUSEEVENTF_LEFTUP);
+        Pause(30);
+        return took ? "ok " + ColourText(wanted)
+                    : "fail the pixel watched shows " + ColourText(ScreenPixel(watch)) + ", not " + ColourText(wanted);
+    }
+    if (verb == "dialog-cancel") {
+        need(1);
+        HWND dialog = nullptr;
+        if (!WaitUntil(static_cast<DWORD>(number(a[1])), [&] { return (dialog = FindTop("#32770")) != nullptr; }))
+            return "fail no common dialog";
+        const std::string title = TitleOf(dialog);
+        HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+        if (cancel == nullptr)
+            return "fail " + title + " has no Cancel button";
+        Activate(dialog);
+        ClickAt(cancel, false);
+        if (!WaitUntil(3000, [&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
+            return "fail " + title + " stayed open";
+        return "ok " + title;
+    }
+    if (verb == "clipboard") {
+        std::string text;
+        const bool opened = WaitUntil(2000, [] { return ::OpenClipboard(nullptr) != FALSE; });
+        if (!opened)
+            return "fail the clipboard stays open";
+        if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+                text = kb::win32::NarrowBuffer(wide, ::GlobalSize(data) / sizeof(wchar_t));
+                ::GlobalUnlock(data);
+            }
+        }
+        ::CloseClipboard();
+        return "ok " + OneLine(text);
     }
     if (verb == "check-child") {
         need(4);
@@ -481,14 +628,8 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         HWND w = FindChild(owner, a[2], "", number(a[3]));
         if (w == nullptr)
             return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
-        if (verb == "text") {
-            // One answer is one line: the breaks of a multi-line text are
-            // spelled out so the script can compare them too.
-            std::string out = "ok ";
-            for (char c : ControlText(w))
-                out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-            return out;
-        }
+        if (verb == "text")
+            return "ok " + OneLine(ControlText(w));
         // A click now and then goes to the activation instead of the box
         // (Wine): type, check what the box holds, and click again if needed.
         for (int attempt = 0; attempt < 3; ++attempt) {
