@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ui/dialogs.h"
@@ -56,8 +57,8 @@ public:
     // capture is released.
     virtual void SetCapture(Control& control) = 0;
     virtual void ReleaseCapture() = 0;
-    // The colour of one screen pixel (0 where there is none).
-    virtual Color ScreenPixel(Point screen) = 0;
+    // The colour of one screen pixel; nullopt where it cannot be read.
+    virtual std::optional<Color> ScreenPixel(Point screen) = 0;
     // WM_SYSCOMMAND sent to the form's window (the system move loop for
     // 0xF012 runs inside).
     virtual void SysCommand(Form& form, std::uint32_t command) = 0;

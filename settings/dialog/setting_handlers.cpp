@@ -2,6 +2,7 @@
 // picker, the sample panel, the trading client's path, the preset buttons
 // and the code table's load and save.
 #include <cstdio>
+#include <optional>
 
 #include "quantity/preset_menu.h"
 #include "settings/dialog/setting_form.h"
@@ -64,9 +65,12 @@ void TfrmSetting::Image1MouseMove(ui::MouseButton, ui::ShiftState shift, int, in
     if (!shift.left)
         return;
     ui::Backend& backend = GetApp().GetBackend();
-    const ui::Color colour = backend.ScreenPixel(backend.CursorPos());
-    Panel1.SetColor(colour);
-    m_bar.ApplyBarColour(colour);
+    // Off every screen there is no pixel: the bar keeps its colour.
+    const std::optional<ui::Color> colour = backend.ScreenPixel(backend.CursorPos());
+    if (!colour)
+        return;
+    Panel1.SetColor(*colour);
+    m_bar.ApplyBarColour(*colour);
 }
 
 void TfrmSetting::Image1MouseUp(ui::MouseButton, ui::ShiftState, int, int) {

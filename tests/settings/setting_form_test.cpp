@@ -352,13 +352,16 @@ TEST_F(Dialog, PickerFollowsThePointerOnlyWhileTheLeftButtonIsHeld) {
     EXPECT_EQ(bar.applied, (std::vector<std::uint32_t>{0x0000FF, 0x00FFFF}));
     EXPECT_EQ(form->Panel1.GetColor(), 0x00FFFFu);
 
+    backend.SetCursorPos({-5000, 10});  // off every screen: no pixel to take
+    form->Image1.HandleMouseMove(ui::MouseButton::Left, {.left = true}, -5000, 10);
+    EXPECT_EQ(bar.colour, 0x00FFFFu);
     form->Image1.HandleMouseUp(ui::MouseButton::Left, {}, 600, 500);
     EXPECT_EQ(form->GetCursor(), ui::Cursor::Default);
     EXPECT_EQ(backend.Captured(), nullptr);
     backend.SetCursorPos({10, 10});
     form->Image1.HandleMouseMove(ui::MouseButton::Left, {}, 5, 5);
     EXPECT_EQ(bar.colour, 0x00FFFFu);
-    EXPECT_EQ(backend.PixelReads(), 2);
+    EXPECT_EQ(backend.PixelReads(), 3);
 }
 
 TEST_F(Dialog, APressOfAnotherButtonShowsTheHandButCapturesNothing) {

@@ -92,10 +92,12 @@ void HeadlessBackend::StopTimer(Timer& timer) {
     m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
 }
 
-Color HeadlessBackend::ScreenPixel(Point screen) {
+std::optional<Color> HeadlessBackend::ScreenPixel(Point screen) {
     ++m_pixelReads;
     const auto it = m_pixels.find({screen.x, screen.y});
-    return it == m_pixels.end() ? colors::kBlack : it->second;
+    if (it == m_pixels.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void HeadlessBackend::SysCommand(Form&, std::uint32_t command) {

@@ -57,7 +57,7 @@ public:
     // ---- the system as the test sets it
     void SetWorkArea(Rect area) { m_workArea = area; }
     void SetCursorPos(Point at) { m_cursor = at; }
-    // The screen's pixels, black where none was set.
+    // The screen's pixels; one that was not set cannot be read.
     void SetScreenPixel(Point at, Color color) { m_pixels[{at.x, at.y}] = color; }
     void SetTrayAvailable(bool available) { m_trayAvailable = available; }
     void SetHotKeyTaken(std::uint32_t modifiers, std::uint32_t key) { m_taken.push_back({modifiers, key}); }
@@ -88,7 +88,7 @@ public:
         ++m_captureReleases;
         m_captured = nullptr;
     }
-    Color ScreenPixel(Point screen) override;
+    std::optional<Color> ScreenPixel(Point screen) override;
     void SysCommand(Form& form, std::uint32_t command) override;
     void SetForegroundWindow(Form&) override { ++m_foreground; }
     std::uint16_t AddGlobalAtom(const std::string& name) override;

@@ -256,14 +256,16 @@ void Win32Backend::SetCapture(Control& control) {
         ::SetCapture(window->Hwnd());
 }
 
-Color Win32Backend::ScreenPixel(Point screen) {
+std::optional<Color> Win32Backend::ScreenPixel(Point screen) {
     // The screen's context is taken for this one read and given back at
     // once: a drag reads it on every move.
     const kb::win32::WindowDc dc(nullptr);
     if (!dc)
-        return 0;
+        return std::nullopt;
     const COLORREF pixel = ::GetPixel(dc.get(), screen.x, screen.y);
-    return pixel == CLR_INVALID ? 0 : pixel;
+    if (pixel == CLR_INVALID)
+        return std::nullopt;
+    return pixel;
 }
 
 void Win32Backend::SysCommand(Form& form, std::uint32_t command) {

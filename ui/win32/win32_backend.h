@@ -45,7 +45,7 @@ public:
     Point CursorPos() override;
     void SetCapture(Control& control) override;
     void ReleaseCapture() override { ::ReleaseCapture(); }
-    Color ScreenPixel(Point screen) override;
+    std::optional<Color> ScreenPixel(Point screen) override;
     void SysCommand(Form& form, std::uint32_t command) override;
     void SetForegroundWindow(Form& form) override;
     std::uint16_t AddGlobalAtom(const std::string& name) override;
