@@ -12,10 +12,10 @@
 #include "app/main_form.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/win32_desktop.h"
-#include "pump_until.h"
 #include "screen_capture.h"
 #include "ui/application.h"
 #include "ui/win32/win32_backend.h"
+#include "window_test.h"
 
 namespace kb::app {
 namespace {
@@ -103,13 +103,8 @@ struct Harness {
     }
 };
 
-class BarWindow : public ::testing::Test {
+class BarWindow : public test::SuiteHarness<Harness> {
 protected:
-    static void SetUpTestSuite() { s_harness = new Harness; }
-    static void TearDownTestSuite() {
-        delete s_harness;
-        s_harness = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(bar) << "the bar is gone";
         bar->btSell.SetEnabled(true);
@@ -139,7 +134,6 @@ protected:
     }
     int Count(const std::string& name) const { return static_cast<int>(std::count(trace.begin(), trace.end(), name)); }
 
-    static inline Harness* s_harness = nullptr;
     ui::win32::Win32Backend& backend = s_harness->backend;
     kb::win32::Win32Clipboard& clipboard = s_harness->clipboard;
     std::vector<std::string>& trace = s_harness->trace;

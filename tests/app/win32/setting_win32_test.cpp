@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/win32/clipboard.h"
-#include "pump_until.h"
 #include "settings/dialog/setting_form.h"
 #include "tests/settings/fake_bar.h"
 #include "ui/application.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/win32_backend.h"
+#include "window_test.h"
 
 namespace kb::settings {
 namespace {
@@ -85,13 +85,8 @@ struct Harness {
     }
 };
 
-class SettingWindow : public ::testing::Test {
+class SettingWindow : public test::SuiteHarness<Harness> {
 protected:
-    static void SetUpTestSuite() { s_harness = new Harness; }
-    static void TearDownTestSuite() {
-        delete s_harness;
-        s_harness = nullptr;
-    }
     void SetUp() override {
         Activate(Hwnd(form));
         PumpUntil([&] { return ::GetForegroundWindow() == Hwnd(form); });
@@ -113,7 +108,6 @@ protected:
         MouseAt(at, MOUSEEVENTF_LEFTUP);
     }
 
-    static inline Harness* s_harness = nullptr;
     ui::win32::Win32Backend& backend = s_harness->backend;
     FakeBar& bar = s_harness->bar;
     Settings& settings = s_harness->settings;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "ui/win32/win32_backend.h"
 
@@ -32,5 +33,18 @@ inline void Activate(ui::win32::Win32Backend& backend, HWND window) {
     ::SetForegroundWindow(window);
     PumpUntil(backend, [&] { return ::GetForegroundWindow() == window; });
 }
+
+// A suite that makes its harness once: under Wine without a window manager
+// every hide of a window waits seconds for the unmapping.
+template <typename Harness>
+class SuiteHarness : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_harness = new Harness; }
+    static void TearDownTestSuite() {
+        delete s_harness;
+        s_harness = nullptr;
+    }
+    static inline Harness* s_harness = nullptr;
+};
 
 }  // namespace kb::test
