@@ -587,8 +587,9 @@ close_settings() {
 # bar is the KitebarForm without a title (the settings dialog is one too).
 bar_background=("KitebarForm=" 93 13)
 
-# The dialog's buttons open the real colour, font and file dialogs, which
-# cancel; the sample panel's click copies the colour; the picker recolours
+# While the dialog is open the bar takes no clicks and still follows the
+# chart. The dialog's buttons open the real colour, font and file dialogs,
+# which cancel; the sample panel's click copies the colour; the picker recolours
 # the bar; wtSZ, xjSell and cbSubmit change through their controls and the
 # next Shenzhen sell follows them; after a restart the dialog and the bar
 # show what was chosen.
@@ -597,13 +598,15 @@ scenario_settings_dialog() {
   start_kitebar
   open_settings
   screenshot "$artifacts/settings-dialog-open.png"
-  # Shown modally: the bar takes no clicks meanwhile.
-  local style
+  # Shown modally: the bar takes no clicks meanwhile ...
+  local style got
   style="$(kb info "KitebarForm=")"
   style="${style#style=}"
   (((${style%% *} & 0x08000000) != 0)) || fail "the bar is not disabled while the dialog is open: $style"
+  # ... and still follows the chart once a second.
+  kb tradesim chart dzh 600036 >/dev/null
+  got="$(until_answer 600036 3000 text "KitebarForm=" Edit 1)" || fail "no pickup while the dialog is open: \"$got\""
   kb click-child 设置 Static 工具条 >/dev/null
-  local got
   got="$(until_answer '$20393C39  RGB(57,60,57)' 3000 clipboard)" || fail "the clipboard holds \"$got\""
   local title
   kb click-child 设置 Button "" 2 >/dev/null  # setcolor
