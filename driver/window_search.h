@@ -75,14 +75,21 @@ public:
     // Throws CommandError when the order page cannot be found at this moment.
     void MapOrderPanelControls();
 
-    void PressF1(Hwnd window) { m_desktop.PostKey(window, platform::vk::kF1); }
-    void PressF2(Hwnd window) { m_desktop.PostKey(window, platform::vk::kF2); }
-    void PressF6(Hwnd window) { m_desktop.PostKey(window, platform::vk::kF6); }
+    // The key is posted; the call returns once the client's thread has come
+    // back to its loop, with the key next, so a wait that follows runs from
+    // when the client takes it and a text sent next cannot overtake it.
+    void PressF1(Hwnd window) { PressKey(window, platform::vk::kF1); }
+    void PressF2(Hwnd window) { PressKey(window, platform::vk::kF2); }
+    void PressF6(Hwnd window) { PressKey(window, platform::vk::kF6); }
     void SendCtrlKey(Hwnd window, std::uint8_t key) { m_desktop.SendCtrlKey(window, key); }
     std::string ReadControlText(Hwnd window) { return m_desktop.ReadText(window); }
     void ClickControl(Hwnd window) { m_desktop.PostClick(window); }
 
 private:
+    void PressKey(Hwnd window, std::uint8_t key) {
+        m_desktop.PostKey(window, key);
+        m_desktop.Synchronize(window);
+    }
     // The window test over a list of windows; fills the found lists.
     bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment);
     std::string FirstTopWindow(std::string_view fragment);

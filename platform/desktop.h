@@ -16,7 +16,7 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // EnumWindows order (front to back).
+    // EnumWindows order (front to back): the windows of the thread's desktop.
     virtual std::vector<Hwnd> TopLevelWindows() = 0;
     // EnumChildWindows order: children, their children and so on.
     virtual std::vector<Hwnd> DescendantWindows(Hwnd parent) = 0;
@@ -35,6 +35,12 @@ public:
 
     // PostMessage WM_KEYDOWN then WM_KEYUP, wParam key, lParam 0.
     virtual void PostKey(Hwnd window, std::uint8_t key) = 0;
+    // SendMessageTimeout WM_NULL, bounded: returns once the window's thread
+    // has come back to its message loop, so what was posted to it before is
+    // what it handles next. A window handles sent messages before posted
+    // ones: without this, a text sent right after a posted key can overtake
+    // the key while the client is busy.
+    virtual void Synchronize(Hwnd window) = 0;
     // PostMessage WM_LBUTTONDOWN then WM_LBUTTONUP, wParam 0, lParam 0.
     virtual void PostClick(Hwnd window) = 0;
     // keybd_event Ctrl down; SendMessage WM_KEYDOWN and WM_KEYUP (lParam 0);

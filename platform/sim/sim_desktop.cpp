@@ -228,13 +228,49 @@ void SimDesktop::Deliver(Hwnd window, std::uint32_t message, std::uint64_t wPara
     }
 }
 
+void SimDesktop::QueuePosted(std::function<void()> delivery) {
+    m_posted.push_back(std::move(delivery));
+    ScheduleAt(m_now, [this] { DeliverNextPosted(); });
+}
+
+void SimDesktop::DeliverNextPosted() {
+    if (m_posted.empty())
+        return;  // taken already by a Synchronize
+    if (m_now < m_programBusyUntil) {
+        ScheduleAt(m_programBusyUntil, [this] { DeliverNextPosted(); });
+        return;
+    }
+    auto delivery = std::move(m_posted.front());
+    m_posted.pop_front();
+    delivery();
+}
+
+void SimDesktop::WaitForProgram(Hwnd window) {
+    const Window* w = Find(window);
+    if (w != nullptr && w->program != nullptr && m_now < m_programBusyUntil)
+        m_now = m_programBusyUntil;
+}
+
 void SimDesktop::PostKey(Hwnd window, std::uint8_t key) {
     if (window == 0)
         return;
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Posted, window, platform::msg::kKeyDown, key);
     Record(JournalEntry::Kind::Posted, window, platform::msg::kKeyUp, key);
-    ScheduleAt(m_now, [this, window, key] { Deliver(window, platform::msg::kKeyDown, key); });
+    QueuePosted([this, window, key] { Deliver(window, platform::msg::kKeyDown, key); });
+}
+
+void SimDesktop::Synchronize(Hwnd window) {
+    if (window == 0 || Find(window) == nullptr)
+        return;
+    ++m_counters.messages;
+    WaitForProgram(window);
+    // The thread answered from its loop; what was posted before is next.
+    while (!m_posted.empty()) {
+        auto delivery = std::move(m_posted.front());
+        m_posted.pop_front();
+        delivery();
+    }
 }
 
 void SimDesktop::PostClick(Hwnd window) {
@@ -243,7 +279,7 @@ void SimDesktop::PostClick(Hwnd window) {
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Posted, window, platform::msg::kLButtonDown);
     Record(JournalEntry::Kind::Posted, window, platform::msg::kLButtonUp);
-    ScheduleAt(m_now, [this, window] {
+    QueuePosted([this, window] {
         Deliver(window, platform::msg::kLButtonDown, 0);
         Deliver(window, platform::msg::kLButtonUp, 0);
     });
@@ -253,6 +289,7 @@ void SimDesktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
     Record(JournalEntry::Kind::Input, 0, 0, platform::vk::kControl, 0, "ctrl down");
     m_ctrlDown = true;
     if (window != 0) {
+        WaitForProgram(window);
         m_counters.messages += 2;
         Record(JournalEntry::Kind::Sent, window, platform::msg::kKeyDown, key);
         Deliver(window, platform::msg::kKeyDown, key);
@@ -265,6 +302,7 @@ void SimDesktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
 bool SimDesktop::SetText(Hwnd window, const std::string& text) {
     if (window == 0)
         return false;
+    WaitForProgram(window);
     ++m_counters.messages;
     Record(JournalEntry::Kind::Sent, window, platform::msg::kSetText, 0, 0, text);
     Window* w = Find(window);
@@ -279,6 +317,7 @@ bool SimDesktop::SetText(Hwnd window, const std::string& text) {
 std::string SimDesktop::ReadText(Hwnd window) {
     if (window == 0)
         return {};
+    WaitForProgram(window);
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Sent, window, platform::msg::kGetTextLength);
     Window* w = Find(window);
@@ -289,6 +328,7 @@ std::string SimDesktop::ReadText(Hwnd window) {
 bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
     if (combo == 0)
         return false;
+    WaitForProgram(combo);
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Sent, combo, platform::msg::kCbSetCurSel, static_cast<std::uint64_t>(index));
     Window* w = Find(combo);
@@ -307,6 +347,7 @@ bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
 void SimDesktop::EnableWindow(Hwnd window) {
     if (window == 0)
         return;
+    WaitForProgram(window);
     ++m_counters.messages;
     Record(JournalEntry::Kind::Sent, window, platform::msg::kEnable, 1);
     if (Window* w = Find(window))

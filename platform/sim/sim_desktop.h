@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -74,6 +75,11 @@ public:
     }
     bool Exists(Hwnd window) const { return m_windows.count(window) != 0; }
     void BringToFront(Hwnd topLevel);
+    // The hosted program's thread works for ms without coming back to its
+    // message loop: input posted to it waits in its queue, and a message sent
+    // to it holds the sender until then (spells shorter than the send bound).
+    // Once free it handles the sent message before anything posted.
+    void KeepProgramBusy(std::uint64_t ms) { m_programBusyUntil = std::max(m_programBusyUntil, m_now + ms); }
     Hwnd Foreground() const { return m_foreground; }
     bool CtrlDown() const { return m_ctrlDown; }
 
@@ -93,6 +99,8 @@ public:
     std::int32_t ControlId(Hwnd window) override;
     Hwnd Parent(Hwnd window) override;
     void PostKey(Hwnd window, std::uint8_t key) override;
+    // Carries nothing for the program, so it is counted but not journalled.
+    void Synchronize(Hwnd window) override;
     void PostClick(Hwnd window) override;
     void SendCtrlKey(Hwnd window, std::uint8_t key) override;
     bool SetText(Hwnd window, const std::string& text) override;
@@ -145,6 +153,12 @@ private:
     void Record(JournalEntry::Kind kind, Hwnd window, std::uint32_t message, std::uint64_t wParam = 0,
                 std::int64_t lParam = 0, std::string text = {});
     void Deliver(Hwnd window, std::uint32_t message, std::uint64_t wParam);
+    // Posted input reaches the program in the order posted, once its thread
+    // is free.
+    void QueuePosted(std::function<void()> delivery);
+    void DeliverNextPosted();
+    // A sent message waits for a busy program's thread.
+    void WaitForProgram(Hwnd window);
     void Collect(Hwnd parent, std::vector<Hwnd>& out) const;
     bool RunDue();
 
@@ -154,6 +168,8 @@ private:
     std::multimap<std::pair<std::uint64_t, std::uint64_t>, std::function<void()>> m_events;
     std::map<Hwnd, Window> m_windows;
     std::vector<Hwnd> m_topLevel;  // front first
+    std::deque<std::function<void()>> m_posted;
+    std::uint64_t m_programBusyUntil = 0;
     Hwnd m_nextHandle = 0x10010;
     Hwnd m_foreground = 0;
     bool m_ctrlDown = false;

@@ -65,7 +65,14 @@ bool Win32Desktop::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
 
 std::vector<Hwnd> Win32Desktop::TopLevelWindows() {
     Enumeration enumeration;
-    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&enumeration));
+    // The same windows in the same order as EnumWindows, which under Wine
+    // asks the server whether each window still exists before its callback
+    // (a round trip per window: 3 ms for 85 windows, against 22 us for this).
+    // A window that ends meanwhile reads as empty wherever it is used.
+    if (const HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId()))
+        ::EnumDesktopWindows(desktop, CollectWindow, reinterpret_cast<LPARAM>(&enumeration));
+    else
+        ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&enumeration));
     return Finish(enumeration);
 }
 
@@ -125,6 +132,10 @@ void Win32Desktop::PostKey(Hwnd window, std::uint8_t key) {
         return;
     ::PostMessageW(handle, WM_KEYDOWN, key, 0);
     ::PostMessageW(handle, WM_KEYUP, key, 0);
+}
+
+void Win32Desktop::Synchronize(Hwnd window) {
+    Send(ToHwnd(window), WM_NULL, 0, 0);
 }
 
 void Win32Desktop::PostClick(Hwnd window) {

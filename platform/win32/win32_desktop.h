@@ -41,6 +41,7 @@ public:
     std::int32_t ControlId(Hwnd window) override;
     Hwnd Parent(Hwnd window) override;
     void PostKey(Hwnd window, std::uint8_t key) override;
+    void Synchronize(Hwnd window) override;
     void PostClick(Hwnd window) override;
     void SendCtrlKey(Hwnd window, std::uint8_t key) override;
     bool SetText(Hwnd window, const std::string& text) override;

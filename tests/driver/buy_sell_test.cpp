@@ -370,6 +370,33 @@ TEST_F(ClientBuySellTest, MaximumQuantitiesComeFromTheClientsLabels) {
     EXPECT_EQ(Text("BuyQuantityEdit"), "");
 }
 
+TEST_F(ClientBuySellTest, ABusyClientTakesTheKeysBeforeTheTextsSentAfterThem_AndTheWaitRunsFromTheClient) {
+    PlaceBuy(driver, bar, settings, false);  // the client is on its order page from here on
+    desktop.RunFor(1000);
+    const std::size_t from = client.Journal().size();
+    const std::uint32_t start = desktop.TickCount();
+    // A text is sent, so a busy client would handle it as soon as it is
+    // free, ahead of the keys posted before it.
+    desktop.KeepProgramBusy(400);
+    bar.code = "000002";
+    PlaceBuy(driver, bar, settings, false);
+
+    std::vector<std::string> inputs;
+    for (std::size_t i = from; i < client.Journal().size(); ++i) {
+        const std::string& line = client.Journal()[i];
+        const std::size_t space = line.find(' ');
+        const std::string what = line.substr(space + 1);
+        if (what.rfind("key ", 0) == 0 || what.rfind("text ", 0) == 0)
+            inputs.push_back(std::to_string(std::stoul(line.substr(0, space)) - start) + " " + what);
+    }
+    EXPECT_EQ(inputs, (std::vector<std::string>{
+                          "400 key F6 MainWindow",
+                          "600 key F1 OrderPage",
+                          "600 text BuyCodeEdit \"000002\"",
+                          "1000 text BuyQuantityEdit \"1000\"",
+                      }));
+}
+
 TEST_F(ClientBuySellTest, AHotkeyBuyInsideABuysWaitIsBookedFirstAndTheFirstKeepsItsOwnOrder) {
     settings.SetChecked(name::cbSubmit, true);
     bar.limitOrder = true;

@@ -307,5 +307,60 @@ TEST(HungClient, SentMessagesGiveUpAfterTheBound) {
     EXPECT_GE(elapsed, 300u);
 }
 
+// A window whose thread is busy for a while after it is made, as a client is
+// while it rebuilds a page, and then runs its message loop.
+class BusyWindow {
+public:
+    explicit BusyWindow(DWORD busyMs) {
+        UniqueHandleObject ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        m_thread = std::thread([this, busyMs, &ready] {
+            m_window = ::CreateWindowExW(0, TestClass(), L"busy", WS_OVERLAPPED, 0, 0, 100, 30, nullptr, nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
+            m_threadId = ::GetCurrentThreadId();
+            ::SetEvent(ready.get());
+            ::Sleep(busyMs);
+            m_freeAt = ::GetTickCount();
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+                ::DispatchMessageW(&msg);
+            ::DestroyWindow(m_window);
+        });
+        ::WaitForSingleObject(ready.get(), 10000);
+    }
+    ~BusyWindow() {
+        ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    HWND window() const { return m_window; }
+    DWORD freeAt() const { return m_freeAt; }
+
+private:
+    HWND m_window = nullptr;
+    DWORD m_threadId = 0;
+    std::atomic<DWORD> m_freeAt{0};
+    std::thread m_thread;
+};
+
+TEST(BusyClient, SynchronizeReturnsOnceTheWindowsThreadIsBackInItsLoop) {
+    BusyWindow busy(300);
+    ASSERT_NE(busy.window(), nullptr);
+    Win32Desktop desktop;
+    desktop.PostKey(H(busy.window()), VK_F6);
+    desktop.Synchronize(H(busy.window()));
+    const DWORD returned = ::GetTickCount();
+    ASSERT_NE(busy.freeAt(), 0u);
+    EXPECT_GE(returned, busy.freeAt());
+}
+
+TEST(HungClient, SynchronizeGivesUpAfterTheBound) {
+    HungWindow hung;
+    ASSERT_NE(hung.window(), nullptr);
+    Win32Desktop desktop(std::chrono::milliseconds(300));
+    const DWORD start = ::GetTickCount();
+    desktop.Synchronize(H(hung.window()));
+    desktop.Synchronize(0);
+    EXPECT_LT(::GetTickCount() - start, 10000u);
+}
+
 }  // namespace
 }  // namespace kb::win32::test
