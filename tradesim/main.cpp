@@ -8,6 +8,7 @@
 // ParseClientConfig) the file takes
 //   chart dzh CODE|off          chart kingtrader CODE|off      log-window on|off
 //   journal FILE                state FILE     (the options win over these)
+//   noise-top N                 N other programs' windows (hidden, always on top)
 // Started without arguments (as a shell start by path does), it reads
 // tradesim.cfg beside its own exe when there is one.
 // The journal gets one line per input and order, flushed at once; the state
@@ -20,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/number.h"
 #include "core/text.h"
 #include "platform/sim/trading_client.h"
 #include "platform/win32/text.h"
@@ -130,6 +132,11 @@ public:
                 (fields[0] == "dzh" ? m_dzhStock : m_kingStock) = fields[1];
             } else if (key == "log-window") {
                 m_logWindow = value != "off";
+            } else if (key == "noise-top") {
+                const auto count = ReadInteger(value);
+                if (!count || *count < 0 || *count > 20000)
+                    throw std::invalid_argument("noise-top takes a number of windows 0-20000");
+                m_otherWindows = *count;
             } else if (key == "journal" || key == "state") {
                 continue;  // taken above
             } else {
@@ -156,6 +163,8 @@ public:
             OpenChart(m_king, ChartWindow::Program::KingTrader, m_kingStock, stocks, RECT{640, 640, 1280, 800});
         }
         CreateControlWindow();
+        if (m_otherWindows > 0)
+            m_others = std::make_unique<OtherWindows>(m_instance, m_otherWindows);
         m_client->Start();
         Log("ready");
     }
@@ -307,12 +316,14 @@ private:
     std::string m_journalPath, m_statePath, m_extraLines;
     std::string m_dzhStock, m_kingStock = "off";
     bool m_logWindow = true;
+    int m_otherWindows = 0;
     sim::ClientConfig m_config;
     File m_journal;
     std::unique_ptr<Win32Host> m_host;
     std::unique_ptr<sim::TradingClient> m_client;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<ChartWindow> m_dzh, m_king;
+    std::unique_ptr<OtherWindows> m_others;
     HWND m_control = nullptr;
 };
 

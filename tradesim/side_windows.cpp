@@ -14,6 +14,7 @@ using win32::Widen;
 
 constexpr wchar_t kChartClass[] = L"TradesimChart";
 constexpr wchar_t kLogClass[] = L"TradesimLog";
+constexpr wchar_t kOtherClass[] = L"TradesimOther";
 constexpr int kListId = 100;
 
 void Register(HINSTANCE instance, const wchar_t* name, WNDPROC proc) {
@@ -34,6 +35,23 @@ void Register(HINSTANCE instance, const wchar_t* name, WNDPROC proc) {
 }
 
 }  // namespace
+
+OtherWindows::OtherWindows(HINSTANCE instance, int count) {
+    Register(instance, kOtherClass, &::DefWindowProcW);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring title = L"其他程序 " + std::to_wstring(i + 1);
+        const HWND window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kOtherClass, title.c_str(), WS_POPUP, 0,
+                                              0, 10, 10, nullptr, nullptr, instance, nullptr);
+        if (window == nullptr)
+            throw std::runtime_error("cannot create another program's window");
+        m_windows.push_back(window);
+    }
+}
+
+OtherWindows::~OtherWindows() {
+    for (HWND window : m_windows)
+        ::DestroyWindow(window);
+}
 
 std::string ChartWindow::TitleFor(Program program, const Stock& stock) {
     return program == Program::Dzh ? "大智慧 - [" + stock.name + "]"

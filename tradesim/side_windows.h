@@ -40,6 +40,20 @@ private:
     std::size_t m_current = 0;
 };
 
+// Other programs' windows on a trader's desktop, hidden and always on top
+// (as tooltips and menus are), so every search meets them before the trading
+// window. Each has a title; none is a window the bar looks for.
+class OtherWindows {
+public:
+    OtherWindows(HINSTANCE instance, int count);
+    ~OtherWindows();
+    OtherWindows(const OtherWindows&) = delete;
+    OtherWindows& operator=(const OtherWindows&) = delete;
+
+private:
+    std::vector<HWND> m_windows;
+};
+
 // The sandbox's own window: the journal as it grows and the account now.
 class LogWindow {
 public:

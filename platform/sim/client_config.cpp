@@ -8,6 +8,8 @@ namespace kb::sim {
 
 namespace {
 
+constexpr int kMaxExtraControls = 20000;
+
 bool IsPriceLevel(const std::string& text) {
     return text == "-" || ParsePrice(text).has_value();
 }
@@ -73,6 +75,12 @@ ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
             delay(c.pageSwitchDelayMs);
         } else if (key == "quote-delay") {
             delay(c.quoteDelayMs);
+        } else if (key == "noise-page" || key == "noise-main") {
+            const auto count = ReadInteger(value);
+            if (!count || *count < 0 || *count > kMaxExtraControls)
+                error("expected a number of controls 0-20000");
+            else
+                (key == "noise-page" ? c.extraPageControls : c.extraMainControls) = *count;
         } else if (key == "start-page") {
             if (pages.count(value) != 0)
                 c.startPage = value;

@@ -257,7 +257,7 @@ void TradingClient::OpenMain() {
     for (std::size_t i = 0; i < items.size(); ++i)
         Create(tree, "Static", id::kStatic, items[i], {8, 8 + static_cast<int>(i) * 24, 104, 20});
     const Hwnd hidden = Create(m_main, "AfxWnd42s", 0, "", {0, 0, 0, 0, false});
-    Noise(hidden, 140, 4000, 0, 0, false);
+    Noise(hidden, 140 + m_config.extraMainControls, 4000, 0, 0, false);
     Create(m_main, "msctls_statusbar32", 59393, "就绪", {0, 532, 900, 20});
     m_pane = Create(m_main, "AfxMDIFrame42s", id::kPane, "", {122, 30, 770, 500});
     if (m_layout != nullptr && m_layout->PrefersPrebuiltPages())
@@ -399,7 +399,7 @@ void TradingClient::BuildOrderPage(Hwnd parent) {
                                                                                      {"CVirtualGridCtrl", 1048}}};
     for (const auto& [className, trapId] : traps)
         Create(stash, className, trapId, "", {0, 0, 0, 0, false});
-    Noise(stash, 150, 2100, 0, 0, false);
+    Noise(stash, 150 + m_config.extraPageControls, 2100, 0, 0, false);
 
     Create(p.page, "Static", id::kStatic, "买入股票[F1]", {10, 10, 120, 20});
     Create(p.page, "Static", id::kStatic, "卖出股票[F2]", {462, 10, 120, 20});

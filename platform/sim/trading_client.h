@@ -50,6 +50,11 @@ struct ClientConfig {
     // The page the main window shows first; anything but the two-way order
     // page makes F6 necessary.
     std::string startPage = "query";
+    // Hidden controls on top of the usual ones, as clients with thousands of
+    // controls have: in the order page ahead of its roles, and in the main
+    // window ahead of the page.
+    int extraPageControls = 0;
+    int extraMainControls = 0;
 
     // A few Shanghai and Shenzhen stocks with quotes and two holdings.
     static ClientConfig Example();
@@ -60,6 +65,7 @@ struct ClientConfig {
 //   title, cash (yuan), account, trade-password, comm-password,
 //   start main|login, login-edits enabled|disabled, switch-delay ms,
 //   quote-delay ms, start-page order|buy|sell|cancel|query,
+//   noise-page N, noise-main N (extra hidden controls, up to 20000),
 //   clear-holdings, clear-quotes,
 //   holding CODE NAME BALANCE AVAILABLE COST,
 //   quote CODE NAME ASK1 … ASK5 BID1 … BID5 LAST   (a level may be "-")

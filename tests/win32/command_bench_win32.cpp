@@ -1,0 +1,252 @@
+// The commands against tradesim.exe under Windows (or Wine), with its window
+// tree grown: the time Buy, the holdings read and a cancel spend beyond their
+// prescribed waits, and the window-API calls each makes, once with the
+// client's windows as the previous command left them and once from a fresh
+// driver (the full search).
+//
+//   scripts/wine-run.sh build/<dir>/tests/win32/command_bench_win32.exe
+//       build/<dir>/tradesim/tradesim.exe [runs [size ...]]
+//
+// A size is a set of tradesim options joined by commas, e.g.
+// "noise-page=1000" or "noise-top=500,noise-page=5000"; "base" is none.
+// Without sizes: base, 1,000 and 5,000 extra page controls, 5,000 extra
+// controls in the main window, 500 other top-level windows.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/buy_sell.h"
+#include "driver/cancel.h"
+#include "driver/holdings.h"
+#include "driver/window_search.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/text.h"
+#include "platform/win32/win32_desktop.h"
+#include "settings/settings_model.h"
+
+namespace {
+
+using namespace kb;
+using platform::Hwnd;
+
+class Bar : public driver::OrderBar {
+public:
+    std::string CodeText() override { return "600000"; }
+    std::string CountText() override { return "1000"; }
+    bool LimitOrderChecked() override { return true; }
+    void ShowMessage(const std::string&) override {}
+    void BringToForeground() override {}
+};
+
+// What the commands ask of the system, one count per call of the seam.
+struct Calls {
+    unsigned enumerations = 0, listed = 0, texts = 0, classes = 0, ids = 0, parents = 0, messages = 0;
+    unsigned Total() const { return enumerations + listed + texts + classes + ids + parents + messages; }
+};
+
+class CountingDesktop final : public platform::Desktop {
+public:
+    explicit CountingDesktop(platform::Desktop& inner) : m_inner(inner) {}
+    Calls calls;
+
+    std::vector<Hwnd> TopLevelWindows() override { return Listed(m_inner.TopLevelWindows()); }
+    std::vector<Hwnd> DescendantWindows(Hwnd parent) override { return Listed(m_inner.DescendantWindows(parent)); }
+    std::vector<Hwnd> ChildWindows(Hwnd parent) override { return Listed(m_inner.ChildWindows(parent)); }
+    std::string WindowText(Hwnd window, std::size_t maxChars) override {
+        ++calls.texts;
+        return m_inner.WindowText(window, maxChars);
+    }
+    std::string ClassName(Hwnd window, std::size_t maxChars) override {
+        ++calls.classes;
+        return m_inner.ClassName(window, maxChars);
+    }
+    std::int32_t ControlId(Hwnd window) override {
+        ++calls.ids;
+        return m_inner.ControlId(window);
+    }
+    Hwnd Parent(Hwnd window) override {
+        ++calls.parents;
+        return m_inner.Parent(window);
+    }
+    void PostKey(Hwnd window, std::uint8_t key) override {
+        calls.messages += 2;
+        m_inner.PostKey(window, key);
+    }
+    void Synchronize(Hwnd window) override {
+        ++calls.messages;
+        m_inner.Synchronize(window);
+    }
+    void PostClick(Hwnd window) override {
+        calls.messages += 2;
+        m_inner.PostClick(window);
+    }
+    void SendCtrlKey(Hwnd window, std::uint8_t key) override {
+        calls.messages += 2;
+        m_inner.SendCtrlKey(window, key);
+    }
+    bool SetText(Hwnd window, const std::string& text) override {
+        ++calls.messages;
+        return m_inner.SetText(window, text);
+    }
+    std::string ReadText(Hwnd window) override {
+        calls.messages += 2;
+        return m_inner.ReadText(window);
+    }
+    bool SelectComboItem(Hwnd combo, int index) override {
+        calls.messages += 2;
+        return m_inner.SelectComboItem(combo, index);
+    }
+    void EnableWindow(Hwnd window) override { m_inner.EnableWindow(window); }
+    void SwitchToWindow(Hwnd window) override { m_inner.SwitchToWindow(window); }
+    void SetForegroundWindow(Hwnd window) override { m_inner.SetForegroundWindow(window); }
+
+private:
+    std::vector<Hwnd> Listed(std::vector<Hwnd> windows) {
+        ++calls.enumerations;
+        calls.listed += static_cast<unsigned>(windows.size());
+        return windows;
+    }
+    platform::Desktop& m_inner;
+};
+
+double NowMs() {
+    LARGE_INTEGER frequency, counter;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string CallText(const Calls& c) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%5u calls (%u enum over %u windows, %u text, %u class, %u id, %u parent, %u msg)",
+                  c.Total(), c.enumerations, c.listed, c.texts, c.classes, c.ids, c.parents, c.messages);
+    return text;
+}
+
+struct Tradesim {
+    PROCESS_INFORMATION info{};
+    ~Tradesim() {
+        if (info.hProcess == nullptr)
+            return;
+        ::TerminateProcess(info.hProcess, 0);
+        ::WaitForSingleObject(info.hProcess, 10000);
+        ::CloseHandle(info.hProcess);
+        ::CloseHandle(info.hThread);
+    }
+};
+
+bool Start(Tradesim& sim, const std::string& exe, const std::string& size) {
+    std::wstring commandLine = L"\"" + win32::Widen(exe) + L"\" log-window=off";
+    std::string options = size == "base" ? std::string() : size;
+    std::replace(options.begin(), options.end(), ',', ' ');
+    if (!options.empty())
+        commandLine += L" " + win32::Widen(options);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    return ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &sim.info) != FALSE;
+}
+
+struct Command {
+    const char* name;
+    double waitsMs;
+    std::function<void(driver::Driver&)> run;
+};
+
+int Bench(const std::string& exe, const std::string& size, int runs) {
+    Tradesim sim;
+    if (!Start(sim, exe, size)) {
+        std::fprintf(stderr, "cannot start %s (error %lu)\n", exe.c_str(), ::GetLastError());
+        return 1;
+    }
+    win32::Win32Desktop real;
+    CountingDesktop desktop(real);
+    win32::Win32MessagePump pump;
+    win32::Win32Clock clock;
+    win32::Win32Clipboard clipboard;
+    settings::Settings settings;
+    Bar bar;
+    const auto makeDriver = [&] { return driver::Driver(desktop, pump, clock, clipboard); };
+    driver::Driver drv = makeDriver();
+
+    const DWORD deadline = ::GetTickCount() + 60000;
+    while (drv.FindTradingWindow().empty()) {
+        if (static_cast<LONG>(::GetTickCount() - deadline) > 0) {
+            std::fprintf(stderr, "no trading window appeared\n");
+            return 1;
+        }
+        drv.PumpWait(50);
+    }
+    ::WaitForInputIdle(sim.info.hProcess, 60000);
+    // The first Buy brings the client to its order page; the runs then see
+    // the client as a trader's next command does.
+    driver::PlaceBuy(drv, bar, settings, false);
+    drv.PumpWait(500);
+    std::printf("%s: %zu top-level windows; the trading window's tree holds %zu windows\n", size.c_str(),
+                real.TopLevelWindows().size(),
+                real.DescendantWindows(ReadHandle(drv.FindTradingWindow()).value_or(0)).size());
+
+    const Command commands[] = {
+        {"Buy", 600, [&](driver::Driver& d) { driver::PlaceBuy(d, bar, settings, false); }},
+        {"holdings", 600, [&](driver::Driver& d) { driver::RefreshHoldings(d, bar, false); }},
+        {"cancel", 300,
+         [&](driver::Driver& d) { driver::CancelOrders(d, bar, std::string(driver::cancel_kind::kLast), false); }},
+    };
+    for (const Command& command : commands) {
+        command.run(drv);  // leaves the client's windows as this command finds them
+        drv.PumpWait(300);
+        std::vector<double> beyond;
+        Calls kept;
+        for (int i = 0; i < runs; ++i) {
+            desktop.calls = {};
+            const double start = NowMs();
+            command.run(drv);
+            beyond.push_back(NowMs() - start - command.waitsMs);
+            kept = desktop.calls;
+            drv.PumpWait(300);
+        }
+        // A driver that has seen nothing yet: the full search.
+        driver::Driver fresh = makeDriver();
+        desktop.calls = {};
+        const double start = NowMs();
+        command.run(fresh);
+        const double freshBeyond = NowMs() - start - command.waitsMs;
+        const Calls full = desktop.calls;
+        drv.PumpWait(300);
+        std::printf("  %-8s beyond its %3.0f ms of waits: %7.2f ms median of %d; %s\n", command.name, command.waitsMs,
+                    Median(beyond), runs, CallText(kept).c_str());
+        std::printf("  %-8s from a fresh driver:           %7.2f ms;           %s\n", "", freshBeyond,
+                    CallText(full).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: command_bench_win32 path\\to\\tradesim.exe [runs [size ...]]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    std::vector<std::string> sizes;
+    for (int i = 3; i < argc; ++i)
+        sizes.emplace_back(argv[i]);
+    if (sizes.empty())
+        sizes = {"base", "noise-page=1000", "noise-page=5000", "noise-main=5000", "noise-top=500"};
+    for (const std::string& size : sizes) {
+        if (const int failed = Bench(argv[1], size, runs))
+            return failed;
+    }
+    return 0;
+}
