@@ -53,16 +53,16 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
 
     driver.PressF6(*trading);
     driver.PumpWait(kAfterF6Ms);
-    const auto page = ReadHandle(driver.FindOrderPanel());
-    if (!page)
+    const Hwnd page = driver.OrderPageOf(*trading);
+    if (page == 0)
         return;
     if (side == Side::Buy) {
-        driver.PressF1(*page);
-        EnterBuyOrder(driver, boxes.code, type, level, boxes.count, submit);
+        driver.PressF1(page);
+        EnterBuyOrder(driver, *trading, boxes.code, type, level, boxes.count, submit);
     } else {
-        driver.PressF2(*page);
+        driver.PressF2(page);
         driver.PumpWait(kAfterF2Ms);
-        EnterSellOrder(driver, boxes.code, type, level, boxes.count, submit);
+        EnterSellOrder(driver, *trading, boxes.code, type, level, boxes.count, submit);
     }
     driver.desktop().SwitchToWindow(*trading);
 }
@@ -139,16 +139,16 @@ std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Sett
 
     driver.PressF6(*trading);
     driver.PumpWait(kQueryAfterF6Ms);
-    const auto page = ReadHandle(driver.FindOrderPanel());
-    if (!page)
+    const Hwnd page = driver.OrderPageOf(*trading);
+    if (page == 0)
         return {};
     Role max = Role::BuyMaxLabel;
     if (buySide) {
-        driver.PressF1(*page);
-        EnterBuyOrder(driver, trimmed, type, level, {}, false);
+        driver.PressF1(page);
+        EnterBuyOrder(driver, *trading, trimmed, type, level, {}, false);
     } else {
-        driver.PressF2(*page);
-        EnterSellOrder(driver, trimmed, type, level, {}, false);
+        driver.PressF2(page);
+        EnterSellOrder(driver, *trading, trimmed, type, level, {}, false);
         max = Role::SellMaxLabel;
     }
     // The handle as order entry resolved it, taken before the wait lets

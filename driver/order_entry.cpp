@@ -45,10 +45,10 @@ constexpr SideRoles kSellSide = {
      Role::LastPriceLabel},
 };
 
-void EnterOrder(Driver& driver, const SideRoles& side, std::string_view rawCode, int orderType, int priceLevel,
-                std::string_view rawQuantity, bool submit) {
+void EnterOrder(Driver& driver, Hwnd trading, const SideRoles& side, std::string_view rawCode, int orderType,
+                int priceLevel, std::string_view rawQuantity, bool submit) {
     platform::Desktop& desktop = driver.desktop();
-    driver.MapOrderPanelControls();
+    driver.MapOrderPanelControls(trading);
     // A command that runs inside one of the waits below maps the page again;
     // this one goes on with the handles it resolved.
     const ControlMap controls = driver.controls();
@@ -105,12 +105,24 @@ std::string NormaliseStockCode(std::string_view code) {
 
 void EnterBuyOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                    bool submit) {
-    EnterOrder(driver, kBuySide, code, orderType, priceLevel, quantity, submit);
+    EnterBuyOrder(driver, ReadHandle(driver.FindTradingWindow()).value_or(0), code, orderType, priceLevel, quantity,
+                  submit);
 }
 
 void EnterSellOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                     bool submit) {
-    EnterOrder(driver, kSellSide, code, orderType, priceLevel, quantity, submit);
+    EnterSellOrder(driver, ReadHandle(driver.FindTradingWindow()).value_or(0), code, orderType, priceLevel, quantity,
+                   submit);
+}
+
+void EnterBuyOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
+                   std::string_view quantity, bool submit) {
+    EnterOrder(driver, trading, kBuySide, code, orderType, priceLevel, quantity, submit);
+}
+
+void EnterSellOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
+                    std::string_view quantity, bool submit) {
+    EnterOrder(driver, trading, kSellSide, code, orderType, priceLevel, quantity, submit);
 }
 
 }  // namespace kb::driver

@@ -25,5 +25,10 @@ void EnterBuyOrder(Driver& driver, std::string_view code, int orderType, int pri
                    bool submit);
 void EnterSellOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                     bool submit);
+// The same under the trading window the command found at its start.
+void EnterBuyOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
+                   std::string_view quantity, bool submit);
+void EnterSellOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
+                    std::string_view quantity, bool submit);
 
 }  // namespace kb::driver

@@ -24,9 +24,9 @@ bool OpenOrderPage(Driver& driver, OrderBar& bar, bool show) {
     driver.PressF6(*trading);
     driver.PumpWait(kPageSwitchMs);
 
-    if (!ReadHandle(driver.FindOrderPanel()))
+    if (driver.OrderPageOf(*trading) == 0)
         return false;
-    driver.MapOrderPanelControls();
+    driver.MapOrderPanelControls(*trading);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "driver/window_search.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/error.h"
@@ -9,11 +10,19 @@
 namespace kb::driver {
 
 namespace {
-constexpr std::size_t kBufferUnits = kWindowTextLimit + 1;
 
-std::string ReadLimited(std::string text) {
-    return std::string(CutUtf8(text, kWindowTextLimit));
+// Top-level windows of these classes are parts of other windows or of the
+// system, never a program's main window: their titles are not read. A
+// client with many combo boxes puts one drop-down list per combo among the
+// top-level windows, in front of everything else.
+constexpr std::array<std::string_view, 6> kUntitledClasses = {
+    "ComboLBox", "#32768", "tooltips_class32", "IME", "MSCTFIME UI", "SysShadow",
+};
+
+CommandError NoOrderPage() {
+    return CommandError("'' is not a valid integer value");
 }
+
 }  // namespace
 
 bool Driver::RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment) {
@@ -21,9 +30,8 @@ bool Driver::RunSearch(const std::vector<Hwnd>& windows, bool filter, std::strin
     const std::string wanted = UpperAscii(fragment);
     bool foundAny = false;
     for (Hwnd window : windows) {
-        const std::string title = UpperAscii(ReadLimited(m_desktop.WindowText(window, kBufferUnits)));
-        const bool matches = !wanted.empty() && title.find(wanted) != std::string::npos;
-        if (filter && !matches)
+        const std::string title = ReadTitle(m_desktop, window);
+        if (filter && !TitleHolds(title, wanted))
             continue;
         // Every read of another program's window is a round trip to the
         // system; the ID is only needed for the windows that are listed.
@@ -43,9 +51,60 @@ bool Driver::FindChildWindows(Hwnd parent, bool filter, std::string_view fragmen
     return RunSearch(m_desktop.DescendantWindows(parent), filter, fragment);
 }
 
+bool Driver::MayCarryTitle(Hwnd window) {
+    const auto known = m_titledClass.find(window);
+    if (known != m_titledClass.end())
+        return known->second;
+    const std::string className = ReadClass(m_desktop, window);
+    const bool titled =
+        std::find(kUntitledClasses.begin(), kUntitledClasses.end(), className) == kUntitledClasses.end();
+    m_titledClass.emplace(window, titled);
+    return titled;
+}
+
+std::vector<FrontWindow> Driver::FindFrontWindows(std::span<const std::string_view> fragments) {
+    std::vector<std::string> wanted;
+    std::size_t open = 0;
+    for (std::string_view fragment : fragments) {
+        wanted.push_back(UpperAscii(fragment));
+        open += !fragment.empty();
+    }
+    std::vector<FrontWindow> front(fragments.size());
+    if (open == 0)
+        return front;
+    const std::vector<Hwnd> windows = m_desktop.TopLevelWindows();
+
+    // Only windows that still exist stay known.
+    std::map<Hwnd, bool> known;
+    for (Hwnd window : windows) {
+        if (const auto it = m_titledClass.find(window); it != m_titledClass.end())
+            known.insert(*it);
+    }
+    m_titledClass.swap(known);
+
+    for (auto window = windows.begin(); open > 0 && window != windows.end(); ++window) {
+        if (!MayCarryTitle(*window))
+            continue;
+        const std::string title = ReadTitle(m_desktop, *window);
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (front[i].window == 0 && TitleHolds(title, wanted[i])) {
+                front[i] = {*window, title};
+                --open;
+            }
+        }
+    }
+    return front;
+}
+
 std::string Driver::FirstTopWindow(std::string_view fragment) {
-    if (!FindTopWindows(fragment))
+    m_found.Clear();
+    const std::array<std::string_view, 1> fragments = {fragment};
+    const FrontWindow front = FindFrontWindows(fragments).front();
+    if (front.window == 0)
         return {};
+    m_found.FoundHandles.push_back(HandleText(front.window));
+    m_found.FoundIds.push_back(std::to_string(m_desktop.ControlId(front.window)));
+    m_found.FoundTitles.push_back(front.title);
     return m_found.FoundHandles.front();
 }
 
@@ -57,16 +116,34 @@ std::string Driver::FindLoginWindow() {
     return FirstTopWindow(client_text::kLoginWindow);
 }
 
+Hwnd Driver::SearchOrderPage(Hwnd trading) {
+    const std::string marker = UpperAscii(client_text::kOrderPageMarker);
+    // The first descendant with the marker decides; the texts after it are
+    // not needed.
+    for (Hwnd window : m_desktop.DescendantWindows(trading)) {
+        if (!TitleHolds(ReadTitle(m_desktop, window), marker))
+            continue;
+        const Hwnd page = m_desktop.Parent(window);
+        if (page == 0)
+            break;
+        m_kept.KeepPage(trading, page, window);
+        return page;
+    }
+    m_kept.Forget();
+    return 0;
+}
+
+Hwnd Driver::OrderPageOf(Hwnd trading) {
+    if (trading == 0 || !TitleHolds(ReadTitle(m_desktop, trading), UpperAscii(client_text::kTradingWindow)))
+        return 0;
+    if (const Hwnd page = m_kept.CheckedPage(m_desktop, trading))
+        return page;
+    return SearchOrderPage(trading);
+}
+
 std::string Driver::FindOrderPanel() {
-    const auto trading = ReadHandle(FindTradingWindow());
-    if (!trading)
-        return {};
-    if (!FindChildWindows(*trading, true, client_text::kOrderPageMarker))
-        return {};
-    const auto marker = ReadHandle(m_found.FoundHandles.front());
-    if (!marker)
-        return {};
-    return HandleText(m_desktop.Parent(*marker));
+    const Hwnd page = OrderPageOf(ReadHandle(FindTradingWindow()).value_or(0));
+    return page == 0 ? std::string() : HandleText(page);
 }
 
 Hwnd Driver::FindPanelControl(std::string_view className, std::int32_t id, int ordinal) {
@@ -82,7 +159,7 @@ Hwnd Driver::FindPanelControl(std::string_view className, std::int32_t id, int o
         const auto handle = ReadHandle(found.FoundHandles[i]);
         if (!handle)
             continue;
-        if (found.FoundIds[i] == wantedId && ReadLimited(m_desktop.ClassName(*handle, kBufferUnits)) == className) {
+        if (found.FoundIds[i] == wantedId && ReadClass(m_desktop, *handle) == className) {
             if (++count == ordinal)
                 return *handle;
         }
@@ -90,12 +167,7 @@ Hwnd Driver::FindPanelControl(std::string_view className, std::int32_t id, int o
     return 0;
 }
 
-void Driver::MapOrderPanelControls() {
-    const std::string pageText = FindOrderPanel();
-    const auto page = ReadHandle(pageText);
-    if (!page)
-        throw CommandError("'" + pageText + "' is not a valid integer value");
-
+ControlMap Driver::SearchControls(Hwnd page) {
     // One enumeration of the page for all roles. Only the control ID is read
     // for every window; the class name only where the ID is one a role uses.
     // The result equals FindPanelControl per role: the ordinal counts the
@@ -103,7 +175,7 @@ void Driver::MapOrderPanelControls() {
     ControlMap map;
     std::array<int, kRoleCount> seen{};
     std::size_t resolved = 0;
-    for (Hwnd window : m_desktop.DescendantWindows(*page)) {
+    for (Hwnd window : m_desktop.DescendantWindows(page)) {
         const std::int32_t id = m_desktop.ControlId(window);
         std::string className;
         bool classRead = false;
@@ -112,7 +184,7 @@ void Driver::MapOrderPanelControls() {
             if (spec.id != id || map[spec.role] != 0)
                 continue;
             if (!classRead) {
-                className = ReadLimited(m_desktop.ClassName(window, kBufferUnits));
+                className = ReadClass(m_desktop, window);
                 classRead = true;
             }
             if (className == spec.className && ++seen[role] == spec.ordinal) {
@@ -123,7 +195,20 @@ void Driver::MapOrderPanelControls() {
         if (resolved == kRoleCount)
             break;
     }
-    m_controls = map;
+    m_kept.KeepMap(page, map);
+    return map;
+}
+
+void Driver::MapOrderPanelControls(Hwnd trading) {
+    const Hwnd page = OrderPageOf(trading);
+    if (page == 0)
+        throw NoOrderPage();
+    const std::optional<ControlMap> kept = m_kept.CheckedMap(m_desktop, page);
+    m_controls = kept ? *kept : SearchControls(page);
+}
+
+void Driver::MapOrderPanelControls() {
+    MapOrderPanelControls(ReadHandle(FindTradingWindow()).value_or(0));
 }
 
 }  // namespace kb::driver

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/client_roles.h"
+#include "driver/kept_windows.h"
+#include "driver/window_text.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -38,9 +42,12 @@ struct Holdings {
     std::vector<std::string> HoldingAvailable;
 };
 
-// Window texts and class names are read into a 1023-unit buffer and matched
-// on at most this many bytes.
-inline constexpr std::size_t kWindowTextLimit = 1022;
+// The front-most top-level window whose title holds a fragment, with that
+// title upper-cased; 0 and empty when there is none.
+struct FrontWindow {
+    Hwnd window = 0;
+    std::string title;
+};
 
 // The seams and the shared state every driver command works with: the only
 // code that reads other programs' windows. The bar owns one for its life.
@@ -63,17 +70,36 @@ public:
 
     bool FindTopWindows(std::string_view fragment);
     bool FindChildWindows(Hwnd parent, bool filter, std::string_view fragment);
-    // Handle texts; empty when nothing matches. With several matches the
-    // first in enumeration order (the front-most) is taken.
+    // For each fragment, the front-most top-level window whose title holds
+    // it. Titles are read front to back only until every fragment has its
+    // window, and never for a window whose class shows it carries no
+    // program's title (a combo box's drop-down list, a menu, a tooltip, an
+    // input-method window).
+    std::vector<FrontWindow> FindFrontWindows(std::span<const std::string_view> fragments);
+    // Handle texts; empty when nothing matches. The front-most match is
+    // taken, and it is all the found lists hold afterwards.
     std::string FindTradingWindow();
     std::string FindLoginWindow();
     std::string FindOrderPanel();
     // The ordinal-th descendant of the order page (1-based) whose class is
     // exactly className and whose control ID is id; 0 if none.
     Hwnd FindPanelControl(std::string_view className, std::int32_t id, int ordinal);
-    // Resolves every role from one enumeration of the order page taken now.
-    // Throws CommandError when the order page cannot be found at this moment.
+    // Resolves every role for the order page as it is now (see below), under
+    // the front-most trading window. Throws CommandError when the order page
+    // cannot be found at this moment.
     void MapOrderPanelControls();
+
+    // What a command uses once it has found the trading window at its start,
+    // so the top-level windows are listed once per command:
+    // the order page under that trading window, 0 if none (or if the window
+    // no longer has the trading window's title). The page the last search
+    // found is taken when a few reads show it still is the order page;
+    // otherwise the trading window's descendants are searched.
+    Hwnd OrderPageOf(Hwnd trading);
+    // The control map of that page: the kept map when each of its controls
+    // still has its role's class and ID and lies within the page; otherwise
+    // one enumeration of the page. Throws CommandError when there is no page.
+    void MapOrderPanelControls(Hwnd trading);
 
     // The key is posted; the call returns once the client's thread has come
     // back to its loop, with the key next, so a wait that follows runs from
@@ -93,6 +119,9 @@ private:
     // The window test over a list of windows; fills the found lists.
     bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment);
     std::string FirstTopWindow(std::string_view fragment);
+    bool MayCarryTitle(Hwnd window);
+    Hwnd SearchOrderPage(Hwnd trading);
+    ControlMap SearchControls(Hwnd page);
 
     platform::Desktop& m_desktop;
     platform::MessagePump& m_pump;
@@ -101,6 +130,10 @@ private:
     FoundWindows m_found;
     Holdings m_holdings;
     ControlMap m_controls;
+    KeptWindows m_kept;
+    // Whether a top-level window's class leaves a match possible, read once:
+    // a window's class never changes.
+    std::map<Hwnd, bool> m_titledClass;
 };
 
 }  // namespace kb::driver

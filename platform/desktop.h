@@ -30,7 +30,8 @@ public:
     virtual std::string ClassName(Hwnd window, std::size_t maxChars) = 0;
     // GetWindowLong(GWL_ID).
     virtual std::int32_t ControlId(Hwnd window) = 0;
-    // GetParent.
+    // The window it lies in (GetParent of a child window); 0 for a
+    // top-level window, whose owner does not count.
     virtual Hwnd Parent(Hwnd window) = 0;
 
     // PostMessage WM_KEYDOWN then WM_KEYUP, wParam key, lParam 0.

@@ -150,6 +150,30 @@ void SimDesktop::BringToFront(Hwnd topLevel) {
     m_topLevel.insert(m_topLevel.begin(), topLevel);
 }
 
+void SimDesktop::Reparent(Hwnd window, Hwnd newParent) {
+    Window* w = Find(window);
+    if (w == nullptr || (newParent != 0 && Find(newParent) == nullptr))
+        return;
+    if (Window* old = Find(w->parent))
+        std::erase(old->children, window);
+    std::erase(m_topLevel, window);
+    w->parent = newParent;
+    if (newParent == 0)
+        m_topLevel.insert(m_topLevel.begin(), window);
+    else
+        Find(newParent)->children.push_back(window);
+}
+
+void SimDesktop::SetControlId(Hwnd window, std::int32_t id) {
+    if (Window* w = Find(window))
+        w->id = id;
+}
+
+void SimDesktop::SetClassOf(Hwnd window, std::string_view className) {
+    if (Window* w = Find(window))
+        w->className = std::string(className);
+}
+
 // ---- Desktop
 
 std::vector<Hwnd> SimDesktop::TopLevelWindows() {

@@ -74,6 +74,13 @@ public:
         return CreateHostWindow(parent, className, id, text);
     }
     bool Exists(Hwnd window) const { return m_windows.count(window) != 0; }
+    // Changes another program may make to its windows: SetParent (the window
+    // goes last among its new siblings; 0 makes it top-level, in front),
+    // SetWindowLong GWL_ID, and a handle that now names a window of another
+    // class (as when a handle is used again).
+    void Reparent(Hwnd window, Hwnd newParent);
+    void SetControlId(Hwnd window, std::int32_t id);
+    void SetClassOf(Hwnd window, std::string_view className);
     void BringToFront(Hwnd topLevel);
     // The hosted program's thread works for ms without coming back to its
     // message loop: input posted to it waits in its queue, and a message sent

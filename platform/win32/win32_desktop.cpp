@@ -123,7 +123,12 @@ std::int32_t Win32Desktop::ControlId(Hwnd window) {
 
 Hwnd Win32Desktop::Parent(Hwnd window) {
     const HWND handle = ToHwnd(window);
-    return handle == nullptr ? 0 : FromHwnd(::GetParent(handle));
+    if (handle == nullptr)
+        return 0;
+    // The same as GetParent for a child window, in one round trip to the
+    // server under Wine instead of two (GetParent reads the style first).
+    const HWND parent = ::GetAncestor(handle, GA_PARENT);
+    return parent == nullptr || parent == ::GetDesktopWindow() ? 0 : FromHwnd(parent);
 }
 
 void Win32Desktop::PostKey(Hwnd window, std::uint8_t key) {

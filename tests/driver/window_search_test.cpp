@@ -54,6 +54,39 @@ TEST_F(WindowSearchTest, SeveralTradingWindowsGiveTheFrontMostOne) {
     EXPECT_EQ(driver.FindTradingWindow(), std::to_string(front));
 }
 
+TEST_F(WindowSearchTest, FrontWindowsComeFromOnePassThatStopsOnceEachFragmentHasItsWindow) {
+    desktop.AddWindow(0, "W", 0, "behind all");
+    const Hwnd dzh = desktop.AddWindow(0, "TChart", 0, "大智慧 - [平安银行]");
+    desktop.AddWindow(0, "W", 0, "大智慧 - [万科A]x");
+    const Hwnd king = desktop.AddWindow(0, "TChart", 0, "交易师[平安银行-000001-x]");
+    desktop.AddWindow(0, "W", 0, "front");
+    desktop.ResetCounters();
+    const std::string_view fragments[] = {"大智慧 - [", "交易师[", ""};
+    const std::vector<FrontWindow> front = driver.FindFrontWindows(fragments);
+    ASSERT_EQ(front.size(), 3u);
+    EXPECT_EQ(front[0].window, desktop.TopLevelWindows()[2]);  // the front-most of the two
+    EXPECT_EQ(front[0].title, "大智慧 - [万科A]X");
+    EXPECT_EQ(front[1].window, king);
+    EXPECT_EQ(front[1].title, "交易师[平安银行-000001-X]");
+    EXPECT_EQ(front[2].window, 0u);  // an empty fragment matches nothing
+    EXPECT_NE(front[0].window, dzh);
+    EXPECT_EQ(desktop.Counters().textReads, 3u);  // nothing behind the last window needed
+}
+
+TEST_F(WindowSearchTest, DropDownListsMenusTooltipsAndImeWindowsAreNotRead_AndAClassIsReadOnce) {
+    const Hwnd trading = desktop.AddWindow(0, "Afx", 0, "网上股票交易系统5.0");
+    for (const char* helper : {"ComboLBox", "#32768", "tooltips_class32", "IME", "MSCTFIME UI", "SysShadow"})
+        desktop.AddWindow(0, helper, 0, "网上股票交易系统 (not a program's title)");
+    desktop.ResetCounters();
+    EXPECT_EQ(driver.FindTradingWindow(), std::to_string(trading));
+    EXPECT_EQ(desktop.Counters().textReads, 1u);
+    EXPECT_EQ(desktop.Counters().classReads, 7u);
+    desktop.ResetCounters();
+    EXPECT_EQ(driver.FindTradingWindow(), std::to_string(trading));
+    EXPECT_EQ(desktop.Counters().classReads, 0u);
+    EXPECT_EQ(driver.found().FoundTitles, std::vector<std::string>{"网上股票交易系统5.0"});
+}
+
 // A small order page: the marker text, two "Static" 1018, a look-alike class.
 class PanelTest : public WindowSearchTest {
 protected:

@@ -43,10 +43,11 @@ public:
     void BringToForeground() override {}
 };
 
-// What the commands ask of the system, one count per call of the seam.
+// What the commands ask of the system, one count per call of the seam. An
+// enumeration is one call however many windows it lists.
 struct Calls {
     unsigned enumerations = 0, listed = 0, texts = 0, classes = 0, ids = 0, parents = 0, messages = 0;
-    unsigned Total() const { return enumerations + listed + texts + classes + ids + parents + messages; }
+    unsigned Total() const { return enumerations + texts + classes + ids + parents + messages; }
 };
 
 class CountingDesktop final : public platform::Desktop {
@@ -128,8 +129,9 @@ double Median(std::vector<double> values) {
 
 std::string CallText(const Calls& c) {
     char text[200];
-    std::snprintf(text, sizeof text, "%5u calls (%u enum over %u windows, %u text, %u class, %u id, %u parent, %u msg)",
-                  c.Total(), c.enumerations, c.listed, c.texts, c.classes, c.ids, c.parents, c.messages);
+    std::snprintf(text, sizeof text,
+                  "%5u calls (%u enum listing %u windows, %u text, %u class, %u id, %u parent, %u msg)", c.Total(),
+                  c.enumerations, c.listed, c.texts, c.classes, c.ids, c.parents, c.messages);
     return text;
 }
 
@@ -228,6 +230,28 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
         std::printf("  %-8s from a fresh driver:           %7.2f ms;           %s\n", "", freshBeyond,
                     CallText(full).c_str());
     }
+
+    // Where a Buy's time goes, each step once with the windows kept.
+    const auto timed = [&](const char* what, auto&& step, double waitMs = 0) {
+        const double start = NowMs();
+        step();
+        std::printf("    %-34s %7.2f ms\n", what, NowMs() - start - waitMs);
+    };
+    const Hwnd trading = ReadHandle(drv.FindTradingWindow()).value_or(0);
+    const Hwnd page = drv.OrderPageOf(trading);
+    drv.MapOrderPanelControls(trading);
+    const driver::ControlMap map = drv.controls();
+    std::printf("  steps:\n");
+    timed("FindTradingWindow", [&] { drv.FindTradingWindow(); });
+    timed("PressF6 (post and WM_NULL)", [&] { drv.PressF6(trading); });
+    timed(
+        "PumpWait(200) beyond 200", [&] { drv.PumpWait(200); }, 200);
+    timed("OrderPageOf (kept page checked)", [&] { drv.OrderPageOf(trading); });
+    timed("MapOrderPanelControls (kept map)", [&] { drv.MapOrderPanelControls(trading); });
+    timed("SetText(BuyCodeEdit)", [&] { desktop.SetText(map[driver::Role::BuyCodeEdit], "600000"); });
+    timed("SelectComboItem(BuyTypeCombo)", [&] { desktop.SelectComboItem(map[driver::Role::BuyTypeCombo], 0); });
+    timed("ReadText(AskPrice4Label)", [&] { desktop.ReadText(map[driver::Role::AskPrice4Label]); });
+    timed("Synchronize(page)", [&] { desktop.Synchronize(page); });
     return 0;
 }
 

@@ -91,6 +91,14 @@ TEST_F(DesktopTest, ReadsClassIdParentAndLimitsTextToTheBuffer) {
     EXPECT_EQ(desktop.ControlId(H(big)), -2);
 }
 
+TEST_F(DesktopTest, ATopLevelWindowLiesInNoWindowEvenWhenOwned) {
+    const UniqueHwnd owned(::CreateWindowExW(0, TestClass(), L"owned", WS_POPUP, 0, 0, 10, 10, top.get(), nullptr,
+                                             ::GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(desktop.Parent(H(top.get())), 0u);
+    EXPECT_EQ(desktop.Parent(H(owned.get())), 0u);  // GetParent would give its owner
+}
+
 TEST_F(DesktopTest, SelectComboItemSetsTheSelectionAndNotifiesTheComboItself) {
     const HWND combo = MakeChild(top.get(), L"ComboBox", "", 1541, CBS_DROPDOWNLIST);
     for (const wchar_t* item : {L"限价委托", L"对方最优价格", L"本方最优价格", L"即时成交剩余撤销"})

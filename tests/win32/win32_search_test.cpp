@@ -4,6 +4,7 @@
 
 #include "core/number.h"
 #include "driver/window_search.h"
+#include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "test_windows.h"
 
@@ -81,6 +82,53 @@ TEST_F(SearchTest, NothingIsFoundOnceTheTradingWindowIsGone) {
     EXPECT_EQ(driver.FindTradingWindow(), "");
     EXPECT_EQ(driver.FindOrderPanel(), "");
     EXPECT_EQ(driver.FindPanelControl("Edit", 1032, 1), 0u);
+}
+
+// A page with every role, so the driver keeps its map between calls.
+class KeptMapTest : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        WNDCLASSEXW grid{};
+        grid.cbSize = sizeof grid;
+        grid.lpfnWndProc = &::DefWindowProcW;
+        grid.hInstance = ::GetModuleHandleW(nullptr);
+        grid.lpszClassName = L"CVirtualGridCtrl";
+        ::RegisterClassExW(&grid);  // fails harmlessly once it exists
+        for (const driver::RoleSpec& spec : driver::kRoles) {
+            if (spec.role == driver::Role::BuyCodeEdit || spec.role == driver::Role::BuyMaxLabel ||
+                spec.role == driver::Role::BidPrice1Label || spec.role == driver::Role::BuyButton)
+                continue;  // already there
+            MakeChild(page, Widen(spec.className).c_str(), "", spec.id, 0);
+        }
+        driver.MapOrderPanelControls();
+        ASSERT_NE(driver.controls()[driver::Role::HoldingsGrid], 0u);
+    }
+    // The map a driver that has kept nothing finds now.
+    driver::ControlMap Fresh() {
+        driver::Driver fresh{desktop, pump, clock, clipboard};
+        fresh.MapOrderPanelControls();
+        return fresh.controls();
+    }
+};
+
+TEST_F(KeptMapTest, ADestroyedMovedOrRenumberedControlIsSearchedForAgain) {
+    ::DestroyWindow(codeEdit);
+    const HWND again = MakeChild(page, L"Edit", "", 1032, 0);
+    driver.MapOrderPanelControls();
+    EXPECT_EQ(driver.controls()[driver::Role::BuyCodeEdit], H(again));
+
+    ::SetParent(buyButton, trading.get());
+    driver.MapOrderPanelControls();
+    EXPECT_EQ(driver.controls()[driver::Role::BuyButton], 0u);
+    EXPECT_EQ(driver.controls(), Fresh());
+
+    ::SetParent(buyButton, page);
+    driver.MapOrderPanelControls();
+    ::SetWindowLongPtrW(firstMax, GWLP_ID, 1099);
+    driver.MapOrderPanelControls();
+    EXPECT_EQ(driver.controls()[driver::Role::BuyMaxLabel], H(secondBid));
+    EXPECT_EQ(driver.controls(), Fresh());
 }
 
 }  // namespace
