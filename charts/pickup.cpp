@@ -1,5 +1,7 @@
 #include "charts/pickup.h"
 
+#include <array>
+
 #include "charts/code_table.h"
 #include "core/text.h"
 
@@ -8,9 +10,8 @@ namespace kb::charts {
 namespace {
 
 std::string FrontTitle(driver::Driver& driver, std::string_view fragment) {
-    if (!driver.FindTopWindows(fragment))
-        return {};
-    return driver.found().FoundTitles.front();
+    const std::array<std::string_view, 1> fragments = {fragment};
+    return driver.FindFrontWindows(fragments).front().title;
 }
 
 }  // namespace
@@ -58,12 +59,17 @@ ChartStock ParseKingTraderTitle(std::string_view title) {
 
 ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,
                        bool watchKingTrader) {
+    // One pass over the top-level windows for both programs; a fragment
+    // that is not watched is left empty and so matches nothing.
+    const std::array<std::string_view, 2> fragments = {watchDzh ? title::kDzh : std::string_view(),
+                                                       watchKingTrader ? title::kKingTrader : std::string_view()};
+    const std::vector<driver::FrontWindow> front = driver.FindFrontWindows(fragments);
     ChartStock dzh;
     ChartStock kingTrader;
     if (watchDzh)
-        dzh = ParseDzhTitle(table, ReadDzhTitle(driver));
+        dzh = ParseDzhTitle(table, front[0].title);
     if (watchKingTrader)
-        kingTrader = ParseKingTraderTitle(ReadKingTraderTitle(driver));
+        kingTrader = ParseKingTraderTitle(front[1].title);
     if (dzh.found && !dzh.code.empty())
         return dzh;
     if (kingTrader.found && !kingTrader.code.empty())
