@@ -190,6 +190,8 @@ sim::Hwnd Win32Host::CreateHostWindow(sim::Hwnd parent, std::string_view classNa
             ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Host::WindowProc)));
     }
     m_windows[window] = info;
+    if (info.kind == Kind::Grid)
+        m_grids.insert(window);
     return FromHwnd(window);
 }
 
@@ -265,10 +267,8 @@ void Win32Host::SetClipboardUnicodeText(std::string_view text) {
 }
 
 void Win32Host::RefreshGrids() {
-    for (const auto& [window, info] : m_windows) {
-        if (info.kind == Kind::Grid)
-            ::InvalidateRect(window, nullptr, TRUE);
-    }
+    for (HWND grid : m_grids)
+        ::InvalidateRect(grid, nullptr, TRUE);
 }
 
 LRESULT CALLBACK Win32Host::TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -367,6 +367,7 @@ LRESULT Win32Host::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_NCDESTROY: {
             const LRESULT result = CallOriginal(window, message, wParam, lParam);
             m_windows.erase(window);
+            m_grids.erase(window);
             return result;
         }
         default:

@@ -84,6 +84,7 @@ private:
     std::function<void()> m_onClose;
     sim::WindowHints m_next;
     std::map<HWND, Info> m_windows;
+    std::set<HWND> m_grids;  // repainted after every journal line, among thousands of windows
     std::set<std::wstring> m_registered;
     std::map<UINT_PTR, std::function<void()>> m_timers;
     UINT_PTR m_nextTimer = 1;

@@ -16,6 +16,7 @@
 
 #include "driver/buy_sell.h"
 #include "driver/window_search.h"
+#include "fixed_bar.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/trading_client.h"
 #include "settings/settings_model.h"
@@ -24,14 +25,7 @@ namespace {
 
 using namespace kb;
 
-class Bar : public driver::OrderBar {
-public:
-    std::string CodeText() override { return "600000"; }
-    std::string CountText() override { return "1000"; }
-    bool LimitOrderChecked() override { return true; }
-    void ShowMessage(const std::string&) override {}
-    void BringToForeground() override {}
-};
+using Bar = driver::testing::FixedBar;
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();

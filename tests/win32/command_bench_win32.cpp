@@ -28,20 +28,14 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "settings/settings_model.h"
+#include "tests/driver/fixed_bar.h"
 
 namespace {
 
 using namespace kb;
 using platform::Hwnd;
 
-class Bar : public driver::OrderBar {
-public:
-    std::string CodeText() override { return "600000"; }
-    std::string CountText() override { return "1000"; }
-    bool LimitOrderChecked() override { return true; }
-    void ShowMessage(const std::string&) override {}
-    void BringToForeground() override {}
-};
+using Bar = driver::testing::FixedBar;
 
 // What the commands ask of the system, one count per call of the seam. An
 // enumeration is one call however many windows it lists.
