@@ -53,11 +53,16 @@ int main(int argc, char** argv) {
     settings::Settings settings;
     Bar bar;
 
-    // Once for the figures of one command, then timed.
+    // Once for the figures of the first command (the full search) and once
+    // for the next (the kept windows checked), then timed.
     desktop.ResetCounters();
     driver::PlaceBuy(drv, bar, settings, false);
     desktop.RunFor(1000);
-    const sim::ApiCounters one = desktop.Counters();
+    const sim::ApiCounters first = desktop.Counters();
+    desktop.ResetCounters();
+    driver::PlaceBuy(drv, bar, settings, false);
+    desktop.RunFor(1000);
+    const sim::ApiCounters next = desktop.Counters();
     // The command must have done its whole work, or the figures mean nothing.
     const std::string price = desktop.GetText(client.ControlWindow("BuyPriceEdit"));
     const std::string quantity = desktop.GetText(client.ControlWindow("BuyQuantityEdit"));
@@ -85,11 +90,16 @@ int main(int argc, char** argv) {
     std::printf("  beyond the waits: median %.3f ms, p95 %.3f ms, max %.3f ms (target < 5 ms)\n", wall[wall.size() / 2],
                 wall[wall.size() * 95 / 100], wall.back());
     std::printf("  process CPU per Buy (incl. the client model's reactions): %.3f ms (target < 20 ms)\n", cpuMs);
-    std::printf(
-        "  window API calls per Buy: %llu enumerations over %llu windows, %llu class reads, %llu text reads, "
-        "%llu messages\n",
-        static_cast<unsigned long long>(one.enumerations), static_cast<unsigned long long>(one.enumeratedWindows),
-        static_cast<unsigned long long>(one.classReads), static_cast<unsigned long long>(one.textReads),
-        static_cast<unsigned long long>(one.messages));
+    const auto calls = [](const char* which, const sim::ApiCounters& c) {
+        std::printf(
+            "  window API calls, %s: %llu enumerations over %llu windows, %llu text, %llu class, %llu id, "
+            "%llu parent reads, %llu messages\n",
+            which, static_cast<unsigned long long>(c.enumerations),
+            static_cast<unsigned long long>(c.enumeratedWindows), static_cast<unsigned long long>(c.textReads),
+            static_cast<unsigned long long>(c.classReads), static_cast<unsigned long long>(c.idReads),
+            static_cast<unsigned long long>(c.parentReads), static_cast<unsigned long long>(c.messages));
+    };
+    calls("first Buy", first);
+    calls("next Buy", next);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Window-API calls needed to resolve the order page's controls on the
-// simulated client: MapOrderPanelControls against one FindPanelControl per
-// role. Run: build/<dir>/tests/tradesim/map_bench
+// simulated client: MapOrderPanelControls the first time and again (when
+// what it found is checked), against one FindPanelControl per role. Run: build/<dir>/tests/tradesim/map_bench
 #include <cstdio>
 
 #include "driver/window_search.h"
@@ -43,14 +43,20 @@ int main() {
     const kb::sim::ApiCounters once = desktop.Counters();
 
     desktop.ResetCounters();
+    driver.MapOrderPanelControls();
+    const kb::sim::ApiCounters again = desktop.Counters();
+    const bool sameAgain = driver.controls() == map;
+
+    desktop.ResetCounters();
     kb::driver::ControlMap perRole;
     for (const kb::driver::RoleSpec& spec : kb::driver::kRoles)
         perRole[spec.role] = driver.FindPanelControl(spec.className, spec.id, spec.ordinal);
     const kb::sim::ApiCounters each = desktop.Counters();
 
     Print("MapOrderPanelControls", once);
+    Print("the same again (the kept map checked)", again);
     Print("FindPanelControl for all 28 roles", each);
-    std::printf("same map: %s; ratio %.1fx\n", map == perRole ? "yes" : "NO",
+    std::printf("same map: %s; ratio %.1fx\n", map == perRole && sameAgain ? "yes" : "NO",
                 static_cast<double>(each.Total()) / static_cast<double>(once.Total()));
-    return map == perRole ? 0 : 1;
+    return map == perRole && sameAgain ? 0 : 1;
 }
