@@ -1,5 +1,6 @@
 #include "charts/code_table.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/text.h"
@@ -38,9 +39,15 @@ std::optional<Answer> AnsweringRow(const std::vector<std::string>& table, std::s
 }  // namespace
 
 CodeTable::CodeTable() {
+    // One pass over the rows, LF to CR LF: this runs at every start.
+    const std::string_view rows = BuiltInCodeTableRows();
     std::string text;
-    for (const std::string& row : SplitLines(BuiltInCodeTableRows()))
-        text += row + "\r\n";
+    text.reserve(rows.size() + static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')) + 2);
+    for (std::size_t from = 0; from < rows.size();) {
+        const std::size_t end = std::min(rows.find('\n', from), rows.size());
+        text.append(rows.substr(from, end - from)).append("\r\n");
+        from = end + 1;
+    }
     SetText(std::move(text));
 }
 
@@ -67,10 +74,18 @@ std::string LookupCodeTable(const std::vector<std::string>& table, std::string_v
 }
 
 std::string CodeForName(const std::vector<std::string>& table, std::string_view name) {
-    std::optional<Answer> answer = AnsweringRow(table, name);
-    if (!answer || answer->second != name)
+    if (name.empty())
         return {};
-    return std::move(answer->first);
+    // Past rows that merely hold the name: "白云山" is inside "白云山A", and
+    // a stock's old name inside its new one ("爱迪尔", "ST爱迪尔").
+    for (const std::string& line : table) {
+        if (line.find(name) == std::string::npos)
+            continue;
+        std::vector<std::string> fields = SplitQuoted(Trim(line), kFieldSeparators);
+        if (fields.size() >= 2 && fields[1] == name)
+            return std::move(fields[0]);
+    }
+    return {};
 }
 
 }  // namespace kb::charts

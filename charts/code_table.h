@@ -43,8 +43,8 @@ private:
 // gets no answer.
 std::string LookupCodeTable(const std::vector<std::string>& table, std::string_view key);
 
-// The code of the row whose name is exactly name; empty when the first row
-// that answers a lookup of name names another stock or a code was given.
+// The code of the first row (trimmed, split as a lookup splits it) whose
+// name is exactly name; empty when no row has that name.
 std::string CodeForName(const std::vector<std::string>& table, std::string_view name);
 
 }  // namespace kb::charts

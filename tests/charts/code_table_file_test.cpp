@@ -116,7 +116,7 @@ TEST_F(CodeTableFile, EmptyFileGivesAnEmptyTable) {
 
 TEST_F(CodeTableFile, WithoutFileOrEdits_TheBuiltInTableStaysAndNoFileIsCreated) {
     Load();
-    EXPECT_EQ(table.Lines().size(), 2905u);
+    EXPECT_EQ(table.Lines(), CodeTable().Lines());
     Save();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(bar.messages.empty());

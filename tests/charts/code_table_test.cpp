@@ -50,46 +50,84 @@ TEST(LookupCodeTable, KeyOnlyPartOfARow_AnswersThatRowsName) {
     EXPECT_EQ(LookupCodeTable(table.Lines(), "0001"), "平安银行");
 }
 
-TEST(CodeForName, AnswersOnlyWhenTheRowsNameIsTheKey) {
+TEST(CodeForName, AnswersOnlyARowWhoseNameIsTheKey_PastRowsThatMerelyHoldIt) {
     const CodeTable table;
     EXPECT_EQ(CodeForName(table.Lines(), "平安银行"), "000001");
     EXPECT_EQ(CodeForName(table.Lines(), "平安"), "");
     EXPECT_EQ(CodeForName(table.Lines(), "000001"), "");
     EXPECT_EQ(CodeForName(table.Lines(), ""), "");
+    const std::vector<std::string> rows = {"000522\t白云山A", "600332\t白云山", " 600000;浦发银行"};
+    EXPECT_EQ(CodeForName(rows, "白云山"), "600332");
+    EXPECT_EQ(CodeForName(rows, "浦发银行"), "600000");
 }
 
-TEST(BuiltInCodeTable, HoldsTheListedRowsInCodeOrder_AsCrLfTextUnmodified) {
+// The 2022 listing (4,995 rows once three delisted codes under a name listed
+// elsewhere are left out) in code order, then the 743 rows of the 2016
+// listing whose names it lacks, in code order.
+constexpr std::size_t kNewerRows = 4995;
+constexpr std::size_t kRows = 5738;
+
+TEST(BuiltInCodeTable, HoldsTheNewerListingThenTheOlderNames_AsCrLfTextUnmodified) {
     const CodeTable table;
     const std::vector<std::string>& rows = table.Lines();
-    ASSERT_EQ(rows.size(), 2905u);
+    ASSERT_EQ(rows.size(), kRows);
     EXPECT_EQ(rows.front(), "000001\t平安银行");
-    EXPECT_EQ(rows[1], "000002\t万 科Ａ");
-    EXPECT_EQ(rows.back(), "603999\t读者传媒");
-    EXPECT_TRUE(table.Text().starts_with("000001\t平安银行\r\n000002\t万 科Ａ\r\n"));
+    EXPECT_EQ(rows[1], "000002\t万科A");
+    EXPECT_EQ(rows[kNewerRows - 1], "688981\t中芯国际");
+    EXPECT_EQ(rows[kNewerRows], "000002\t万 科Ａ");
+    EXPECT_EQ(rows.back(), "603996\t中新科技");
+    EXPECT_TRUE(table.Text().starts_with("000001\t平安银行\r\n000002\t万科A\r\n"));
     EXPECT_TRUE(table.Text().ends_with("\r\n"));
-    EXPECT_EQ(std::count(table.Text().begin(), table.Text().end(), '\n'), 2905);
-    EXPECT_EQ(std::count(table.Text().begin(), table.Text().end(), '\r'), 2905);
+    EXPECT_EQ(std::count(table.Text().begin(), table.Text().end(), '\n'), static_cast<std::ptrdiff_t>(kRows));
+    EXPECT_EQ(std::count(table.Text().begin(), table.Text().end(), '\r'), static_cast<std::ptrdiff_t>(kRows));
     EXPECT_FALSE(table.Modified());
     std::string previous;
-    for (const std::string& row : rows) {
-        ASSERT_GT(row.size(), 7u);
-        ASSERT_EQ(row[6], '\t') << row;
-        const std::string code = row.substr(0, 6);
-        EXPECT_GT(code, previous);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_GT(rows[i].size(), 7u);
+        ASSERT_EQ(rows[i][6], '\t') << rows[i];
+        const std::string code = rows[i].substr(0, 6);
+        if (i == kNewerRows)
+            previous.clear();
+        EXPECT_GT(code, previous) << rows[i];
         previous = code;
     }
 }
 
-TEST(BuiltInCodeTable, EveryNameGivesItsOwnCode_AndEveryCodeItsName) {
+TEST(BuiltInCodeTable, EveryNameGivesItsOwnCode_AndEveryCodeItsNewestName) {
     const CodeTable table;
     std::set<std::string> names;
+    std::set<std::string> codes;
     for (const std::string& row : table.Lines()) {
         const std::string code = row.substr(0, 6);
         const std::string name = row.substr(7);
-        EXPECT_EQ(LookupCodeTable(table.Lines(), name), code) << row;
-        EXPECT_EQ(LookupCodeTable(table.Lines(), code), name) << row;
+        EXPECT_EQ(CodeForName(table.Lines(), name), code) << row;
         EXPECT_TRUE(names.insert(name).second) << row;
+        if (codes.insert(code).second) {
+            EXPECT_EQ(LookupCodeTable(table.Lines(), code), name) << row;
+        }
     }
+}
+
+TEST(BuiltInCodeTable, CurrentStocksAndOldNames) {
+    const CodeTable table;
+    const std::vector<std::pair<const char*, const char*>> byName = {
+        {"宁德时代", "300750"},
+        {"中芯国际", "688981"},
+        {"赛力斯", "601127"},
+        {"万科A", "000002"},
+        {"万 科Ａ", "000002"},
+        {"东方新星", "002755"},
+        {"白云山", "600332"},
+        {"爱迪尔", "002740"},
+        // Listed under two codes in 2022: the one also listed in 2016.
+        {"奥赛康", "002755"},
+        {"百联股份", "600827"},
+        {"东方明珠", "600637"},
+    };
+    for (const auto& [name, code] : byName)
+        EXPECT_EQ(CodeForName(table.Lines(), name), code) << name;
+    EXPECT_EQ(LookupCodeTable(table.Lines(), "002755"), "奥赛康");
+    EXPECT_EQ(LookupCodeTable(table.Lines(), "600631"), "");
 }
 
 TEST(CodeTable, TheTradersEditSetsTheFlag_TextPutInByTheProgramClearsIt) {
