@@ -103,14 +103,16 @@ void TfrmMain::miMonitorJYSClick() {
 
 void TfrmMain::Timer1Timer() {
     Trace("Timer1Timer");
-    const charts::ChartStock stock =
-        charts::PickUpStock(m_driver, m_codeTable.Lines(), miMonitorDZH.Checked(), miMonitorJYS.Checked());
-    if (!stock.found)
+    const charts::CodePickup::Decision decision =
+        m_pickup.Next(charts::PickUp(m_driver, m_codeTable.Lines(), miMonitorDZH.Checked(), miMonitorJYS.Checked()));
+    if (decision.unknownName)
+        Notify(charts::UnknownNameTitle(), charts::UnknownNameText(*decision.unknownName));
+    if (!decision.fill)
         return;
     // Rewriting an unchanged code would move the trader's caret.
-    if (code.Text() != stock.code)
-        code.SetText(stock.code);
-    code.SetHint(stock.name);
+    if (code.Text() != decision.fill->code)
+        code.SetText(decision.fill->code);
+    code.SetHint(decision.fill->name);
 }
 
 void TfrmMain::SetCount(const std::string& fraction, bool buySide) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/color_button.h"
+#include "charts/code_pickup.h"
 #include "charts/code_table.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
@@ -88,6 +89,7 @@ public:
     bool LimitOrderChecked() override { return cbXianJia.Checked(); }
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
     void BringToForeground() override;
+    void Notify(const std::string& title, const std::string& body) override;
 
     // ---- settings::SettingsBar
     int BarLeft() const override { return Left(); }
@@ -242,6 +244,7 @@ private:
     platform::Files* m_files;
     platform::Shell* m_shell;
     charts::CodeTable m_codeTable;
+    charts::CodePickup m_pickup;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
     std::uint16_t m_startHotKeyAtom = 0;

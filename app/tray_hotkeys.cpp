@@ -37,6 +37,10 @@ void TfrmMain::TaskbarCreated() {
     GetApp().GetBackend().AddTrayIcon(IconRecord(*this));
 }
 
+void TfrmMain::Notify(const std::string& title, const std::string& body) {
+    GetApp().GetBackend().ShowTrayBalloon(IconRecord(*this), title, body);
+}
+
 void TfrmMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
     if (IsCtrlOnly(modifiers) && key == ui::keys::kF11)
         btBuy.Click();

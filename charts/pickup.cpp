@@ -59,22 +59,31 @@ ChartStock ParseKingTraderTitle(std::string_view title) {
 
 ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,
                        bool watchKingTrader) {
+    return PickUp(driver, table, watchDzh, watchKingTrader).stock;
+}
+
+PickupTick PickUp(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh, bool watchKingTrader) {
     // One pass over the top-level windows for both programs; a fragment
     // that is not watched is left empty and so matches nothing.
     const std::array<std::string_view, 2> fragments = {watchDzh ? title::kDzh : std::string_view(),
                                                        watchKingTrader ? title::kKingTrader : std::string_view()};
     const std::vector<driver::FrontWindow> front = driver.FindFrontWindows(fragments);
+    PickupTick tick;
     ChartStock dzh;
     ChartStock kingTrader;
-    if (watchDzh)
+    if (watchDzh) {
         dzh = ParseDzhTitle(table, front[0].title);
+        // As the title shows it: a blank before the name is why it is unknown.
+        if (const std::string name = TextBetween("[", "]", front[0].title); !dzh.found && !IsBlank(name))
+            tick.unknownName = name;
+    }
     if (watchKingTrader)
         kingTrader = ParseKingTraderTitle(front[1].title);
     if (dzh.found && !dzh.code.empty())
-        return dzh;
-    if (kingTrader.found && !kingTrader.code.empty())
-        return kingTrader;
-    return {};
+        tick.stock = dzh;
+    else if (kingTrader.found && !kingTrader.code.empty())
+        tick.stock = kingTrader;
+    return tick;
 }
 
 }  // namespace kb::charts

@@ -38,4 +38,13 @@ ChartStock ParseKingTraderTitle(std::string_view title);
 ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,
                        bool watchKingTrader);
 
+// A tick's pickup: the winning stock as PickUpStock has it, and the name a
+// watched 大智慧 window shows that the table does not know (empty when it
+// knows it or shows none).
+struct PickupTick {
+    ChartStock stock;
+    std::string unknownName;
+};
+PickupTick PickUp(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh, bool watchKingTrader);
+
 }  // namespace kb::charts

@@ -18,6 +18,9 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // Makes the bar's window the foreground window.
     virtual void BringToForeground() = 0;
+    // A notice in the tray icon's balloon: nothing to answer, and the focus
+    // stays where it is (with the trading client).
+    virtual void Notify(const std::string& title, const std::string& body) = 0;
 };
 
 }  // namespace kb::driver

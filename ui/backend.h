@@ -70,6 +70,10 @@ public:
     virtual void UnregisterHotKey(Form& form, int id) = 0;
     virtual bool AddTrayIcon(const TrayIconData& icon) = 0;
     virtual void RemoveTrayIcon(const TrayIconData& icon) = 0;
+    // A balloon from the icon with a title and a text: the shell shows it
+    // without taking the focus, and it needs no answer. A newer one replaces
+    // one still showing.
+    virtual void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) = 0;
 
     // The system About box with the program icon.
     virtual void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) = 0;

@@ -15,6 +15,7 @@ struct MessageBar final : driver::OrderBar {
     bool LimitOrderChecked() override { return false; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BringToForeground() override {}
+    void Notify(const std::string&, const std::string&) override {}
 };
 
 }  // namespace kb::charts

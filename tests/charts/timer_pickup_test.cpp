@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "app/main_form.h"
+#include "charts/code_pickup.h"
 #include "platform/sim/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
@@ -118,9 +120,77 @@ TEST_F(TimerPickup, AnUnchangedStockDoesNotRewriteTheBox) {
     EXPECT_EQ(writes.texts, 1);
     bar.code.SetText("0000");
     Tick();
-    EXPECT_EQ(bar.code.Text(), "000001");
-    EXPECT_EQ(writes.texts, 3);
+    EXPECT_EQ(bar.code.Text(), "0000");
+    EXPECT_EQ(writes.texts, 2);
     bar.code.AttachPeer(nullptr);
+}
+
+// Steps: "dzh TITLE" opens or retitles the 大智慧 window ("dzh" alone closes
+// it), "type CODE" is the trader typing into the box, "tick" one pickup.
+struct PickupCase {
+    const char* what;
+    std::vector<std::string> steps;
+    std::string code;                  // in the box at the end
+    std::vector<std::string> unknown;  // names the trader was told about
+};
+
+TEST_F(TimerPickup, TheBoxFollowsTheChartOnlyWhenItMovesToAnotherStock) {
+    const std::vector<PickupCase> cases = {
+        {"a typed code stays while the chart shows the same stock",
+         {"dzh 大智慧 - [平安银行]", "tick", "type 600036", "tick", "tick"},
+         "600036",
+         {}},
+        {"the chart moving to another stock replaces it",
+         {"dzh 大智慧 - [平安银行]", "tick", "type 600036", "tick", "dzh 大智慧 - [万科A]", "tick"},
+         "000002",
+         {}},
+        {"and so does moving back",
+         {"dzh 大智慧 - [平安银行]", "tick", "dzh 大智慧 - [万科A]", "tick", "type 600036", "dzh 大智慧 - [平安银行]",
+          "tick"},
+         "000001",
+         {}},
+        {"a chart closed and opened again on the same stock does not",
+         {"dzh 大智慧 - [平安银行]", "tick", "dzh", "type 600036", "tick", "dzh 大智慧 - [平安银行]", "tick"},
+         "600036",
+         {}},
+        {"a name of the current listing", {"dzh 大智慧 - [宁德时代]", "tick"}, "300750", {}},
+        {"an unknown name leaves the box and is told once",
+         {"type 600036", "dzh 大智慧 - [某某科技]", "tick", "tick", "dzh 大智慧 - [平安银行]", "tick",
+          "dzh 大智慧 - [某某科技]", "tick", "type 600036", "tick"},
+         "600036",
+         {"某某科技"}},
+        {"each unknown name is told",
+         {"dzh 大智慧 - [某某科技]", "tick", "dzh 大智慧 - [ 平安银行]", "tick", "dzh 大智慧 - []", "tick"},
+         "",
+         {"某某科技", " 平安银行"}},
+    };
+    for (const PickupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimDesktop desktop;
+        ui::headless::HeadlessBackend headless;
+        ui::Application application{headless};
+        TfrmMain frm{application, Seams{desktop, desktop, desktop, desktop}};
+        platform::Hwnd chart = 0;
+        for (const std::string& step : c.steps) {
+            if (step == "tick") {
+                headless.RunningTimers()[0]->Fire();
+            } else if (step == "dzh") {
+                desktop.DestroyHostWindow(std::exchange(chart, 0));
+            } else if (step.starts_with("dzh ")) {
+                if (chart == 0)
+                    chart = desktop.AddWindow(0, "TChart", 0, step.substr(4));
+                else
+                    desktop.SetOwnText(chart, step.substr(4));
+            } else if (step.starts_with("type ")) {
+                frm.code.SetText(step.substr(5));
+            }
+        }
+        EXPECT_EQ(frm.code.Text(), c.code);
+        std::vector<ui::headless::HeadlessBackend::Balloon> told;
+        for (const std::string& name : c.unknown)
+            told.push_back({charts::UnknownNameTitle(), charts::UnknownNameText(name)});
+        EXPECT_EQ(headless.Balloons(), told);
+    }
 }
 
 TEST_F(TimerPickup, AnEditOfTheCodeTableCountsAtTheNextTick) {

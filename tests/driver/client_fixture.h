@@ -23,6 +23,9 @@ public:
     bool LimitOrderChecked() override { return false; }
     void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
     void BringToForeground() override { events.push_back("foreground"); }
+    void Notify(const std::string& title, const std::string& body) override {
+        events.push_back("notice " + title + ": " + body);
+    }
 };
 
 inline sim::ClientConfig ThreeHoldings() {

@@ -15,6 +15,7 @@ public:
     bool LimitOrderChecked() override { return true; }
     void ShowMessage(const std::string&) override {}
     void BringToForeground() override {}
+    void Notify(const std::string&, const std::string&) override {}
 };
 
 }  // namespace kb::driver::testing

@@ -27,6 +27,7 @@ public:
     bool LimitOrderChecked() override { return limitOrder; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BringToForeground() override { ++foregroundCalls; }
+    void Notify(const std::string&, const std::string&) override {}
 };
 
 // A trading window with a two-way order page holding every role the driver

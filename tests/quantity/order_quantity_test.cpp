@@ -100,6 +100,7 @@ public:
     bool LimitOrderChecked() override { return false; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BringToForeground() override {}
+    void Notify(const std::string&, const std::string&) override {}
     std::vector<std::string> messages;
 };
 

@@ -146,6 +146,13 @@ void HeadlessBackend::RemoveTrayIcon(const TrayIconData& icon) {
         m_tray.reset();
 }
 
+void HeadlessBackend::ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) {
+    m_calls.push_back("ShowTrayBalloon " + std::to_string(icon.id));
+    // The shell shows balloons of an icon it has.
+    if (m_tray && m_tray->id == icon.id)
+        m_balloons.push_back({title, text});
+}
+
 void HeadlessBackend::ShowAboutBox(Form&, const std::string& appText, const std::string&) {
     m_about.push_back(appText);
 }

@@ -29,6 +29,11 @@ public:
         std::uint32_t modifiers = 0;
         std::uint32_t key = 0;
     };
+    struct Balloon {
+        std::string title;
+        std::string text;
+        bool operator==(const Balloon&) const = default;
+    };
 
     // ---- what the program did
     const std::vector<std::string>& Messages() const { return m_messages; }
@@ -42,6 +47,7 @@ public:
     const std::map<std::uint16_t, std::string>& Atoms() const { return m_atoms; }
     const std::optional<TrayIconData>& TrayIcon() const { return m_tray; }
     int TrayAddCount() const { return m_trayAdds; }
+    const std::vector<Balloon>& Balloons() const { return m_balloons; }
     bool Terminated() const { return m_terminated; }
     const std::vector<std::uint32_t>& SysCommands() const { return m_sysCommands; }
     int CaptureReleases() const { return m_captureReleases; }
@@ -97,6 +103,7 @@ public:
     void UnregisterHotKey(Form& form, int id) override;
     bool AddTrayIcon(const TrayIconData& icon) override;
     void RemoveTrayIcon(const TrayIconData& icon) override;
+    void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) override;
     void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) override;
     void Terminate() override { m_terminated = true; }
     void RunMessageLoop() override {}
@@ -118,6 +125,7 @@ private:
     std::uint16_t m_nextAtom = 0xC000;
     std::optional<TrayIconData> m_tray;
     int m_trayAdds = 0;
+    std::vector<Balloon> m_balloons;
     bool m_trayAvailable = true;
     bool m_terminated = false;
     std::vector<std::uint32_t> m_sysCommands;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <commdlg.h>
 #include <cstdlib>
 #include <cwchar>
@@ -28,6 +29,17 @@ ShiftState ShiftNow() {
     return {.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0,
             .ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0,
             .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
+// Into a fixed field of a shell record: as much as fits with the terminator,
+// never half of a surrogate pair.
+template <std::size_t N>
+void CopyTruncated(wchar_t (&field)[N], const std::wstring& text) {
+    std::size_t length = std::min(text.size(), N - 1);
+    if (length > 0 && length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+        --length;
+    std::copy_n(text.data(), length, field);
+    field[length] = L'\0';
 }
 
 HICON ProgramIcon(HINSTANCE instance, int size) {
@@ -308,6 +320,20 @@ void Win32Backend::RemoveTrayIcon(const TrayIconData& icon) {
     data.hWnd = icon.form ? WindowOf(*icon.form) : nullptr;
     data.uID = icon.id;
     ::Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+void Win32Backend::ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) {
+    // The icon was added with the first-version record; the balloon needs
+    // the fields of the second, which the shell takes for an existing icon.
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = icon.form ? WindowOf(*icon.form) : nullptr;
+    data.uID = icon.id;
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_INFO;
+    CopyTruncated(data.szInfoTitle, Widen(title));
+    CopyTruncated(data.szInfo, Widen(text));
+    ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 void Win32Backend::ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) {
