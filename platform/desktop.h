@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/types.h"
 
 namespace kb::platform {
+
+// A watch set up by Desktop::WatchShownWindows; it ends when this goes.
+class WindowWatch {
+public:
+    virtual ~WindowWatch() = default;
+};
 
 // Other programs' windows: the only way the driver sees or touches the
 // trading client and the charting programs. Texts are UTF-8. Every operation
@@ -63,6 +71,33 @@ public:
     virtual void SwitchToWindow(Hwnd window) = 0;
     // SetForegroundWindow.
     virtual void SetForegroundWindow(Hwnd window) = 0;
+
+    // IsWindowVisible, IsWindowEnabled.
+    virtual bool IsVisible(Hwnd window) = 0;
+    virtual bool IsEnabled(Hwnd window) = 0;
+    // GetWindowThreadProcessId: the process that owns the window; 0 for none.
+    virtual std::uint32_t ProcessOf(Hwnd window) = 0;
+
+    // GetAsyncKeyState: whether the key is held down now, whoever has the
+    // keyboard focus.
+    virtual bool KeyDown(std::uint8_t key) = 0;
+
+    // Posts and sends the receiving program refused with access denied, as a
+    // program at a higher integrity level (run as administrator) refuses
+    // those of a normal one. A count since the desktop was made: a command
+    // compares it before and after its input.
+    virtual std::uint64_t RefusedInputs() = 0;
+    // Whether the program owning the window runs at a higher integrity level
+    // than this one (or cannot even be asked).
+    virtual bool RunsElevated(Hwnd window) = 0;
+
+    // SetWinEventHook(EVENT_OBJECT_SHOW) out of context for one process:
+    // onShown gets each top-level window of that process that becomes
+    // visible, through this program's message loop (so inside a PumpWait),
+    // for as long as the returned watch lives. Null when no watch could be
+    // set up.
+    virtual std::unique_ptr<WindowWatch> WatchShownWindows(std::uint32_t processId,
+                                                           std::function<void(Hwnd)> onShown) = 0;
 };
 
 }  // namespace kb::platform

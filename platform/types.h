@@ -39,7 +39,9 @@ inline constexpr std::uint32_t kCbnSelChange = 1;
 }  // namespace msg
 
 namespace vk {
+inline constexpr std::uint8_t kShift = 0x10;
 inline constexpr std::uint8_t kControl = 0x11;
+inline constexpr std::uint8_t kAlt = 0x12;  // VK_MENU
 inline constexpr std::uint8_t kF1 = 0x70;
 inline constexpr std::uint8_t kF2 = 0x71;
 inline constexpr std::uint8_t kF6 = 0x75;

@@ -193,6 +193,7 @@ public:
     //   quote <a configuration quote line>  stop-client  start-client  quit
     //   mark TEXT    journals "marked TEXT" after every message posted to tradesim
     //                before it, so a harness can tell a click never came
+    //   dialog TEXT  the client opens a "提示" box with TEXT over its main window
     bool RunCommand(const std::string& command) {
         Log("control " + command);
         const auto fields = SplitQuoted(command, " \t");
@@ -228,6 +229,12 @@ public:
         if (verb == "start-client") {
             if (m_client->Page().empty())
                 m_client->Start();
+            return true;
+        }
+        if (verb == "dialog" && fields.size() >= 2) {
+            if (m_client->MainWindow() == 0)
+                return false;
+            m_client->ShowNotice("提示", {Trim(command.substr(verb.size()))});
             return true;
         }
         if (verb == "quit") {

@@ -223,6 +223,10 @@ bool Win32Host::IsEnabled(sim::Hwnd window) {
     return ::IsWindowEnabled(ToHwnd(window)) != FALSE;
 }
 
+void Win32Host::SetVisible(sim::Hwnd window, bool visible) {
+    ::ShowWindow(ToHwnd(window), visible ? SW_SHOW : SW_HIDE);
+}
+
 void Win32Host::SetComboItems(sim::Hwnd combo, const std::vector<std::string>& items) {
     const HWND window = ToHwnd(combo);
     ::SendMessageW(window, CB_RESETCONTENT, 0, 0);
@@ -359,8 +363,14 @@ LRESULT Win32Host::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             }
             break;
         case WM_CLOSE:
-            if (info.kind == Kind::Top && m_onClose) {
-                Guard(m_onClose);
+            if (info.kind == Kind::Top) {
+                // The client's own boxes close as the client says; any other
+                // of its windows ends the sandbox.
+                bool handled = false;
+                if (m_program != nullptr)
+                    Guard([&] { handled = m_program->OnCloseRequest(FromHwnd(window)); });
+                if (!handled && m_onClose)
+                    Guard(m_onClose);
                 return 0;
             }
             break;

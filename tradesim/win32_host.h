@@ -53,6 +53,7 @@ public:
     void SetOwnText(sim::Hwnd window, std::string_view text) override;
     void SetEnabled(sim::Hwnd window, bool enabled) override;
     bool IsEnabled(sim::Hwnd window) override;
+    void SetVisible(sim::Hwnd window, bool visible) override;
     void SetComboItems(sim::Hwnd combo, const std::vector<std::string>& items) override;
     int GetComboSelection(sim::Hwnd combo) override;
     void SetComboSelection(sim::Hwnd combo, int index) override;

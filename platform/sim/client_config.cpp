@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "core/number.h"
@@ -86,6 +87,18 @@ ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
                 c.startPage = value;
             else
                 error("unknown page");
+        } else if (key == "answer") {
+            static const std::map<std::string, Answer> answers = {{"none", Answer::None},
+                                                                  {"confirm", Answer::Confirm},
+                                                                  {"result", Answer::Result},
+                                                                  {"error", Answer::Error}};
+            const auto it = answers.find(value);
+            if (it != answers.end())
+                c.answer = it->second;
+            else
+                error("expected none, confirm, result or error");
+        } else if (key == "notice") {
+            c.startNotice = value;
         } else if (key == "clear-holdings") {
             c.holdings.clear();
         } else if (key == "clear-quotes") {

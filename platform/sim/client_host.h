@@ -29,6 +29,8 @@ public:
     virtual void SetOwnText(Hwnd window, std::string_view text) = 0;
     virtual void SetEnabled(Hwnd window, bool enabled) = 0;
     virtual bool IsEnabled(Hwnd window) = 0;
+    // Shows or hides a window, as the program's own ShowWindow would.
+    virtual void SetVisible(Hwnd window, bool visible) = 0;
     virtual void SetComboItems(Hwnd combo, const std::vector<std::string>& items) = 0;
     virtual int GetComboSelection(Hwnd combo) = 0;
     virtual void SetComboSelection(Hwnd combo, int index) = 0;
@@ -51,6 +53,9 @@ public:
     virtual void OnComboSelChange(Hwnd combo) = 0;
     // A button was clicked (button down and up on it).
     virtual void OnClick(Hwnd window) = 0;
+    // The close box of a top-level window; true when the program handled
+    // it (a dialog answered "no"), false to leave it to the host.
+    virtual bool OnCloseRequest(Hwnd window) = 0;
 };
 
 }  // namespace kb::sim

@@ -276,7 +276,7 @@ void SimDesktop::WaitForProgram(Hwnd window) {
 }
 
 void SimDesktop::PostKey(Hwnd window, std::uint8_t key) {
-    if (window == 0)
+    if (window == 0 || Refuses(window))
         return;
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Posted, window, platform::msg::kKeyDown, key);
@@ -298,7 +298,7 @@ void SimDesktop::Synchronize(Hwnd window) {
 }
 
 void SimDesktop::PostClick(Hwnd window) {
-    if (window == 0)
+    if (window == 0 || Refuses(window))
         return;
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Posted, window, platform::msg::kLButtonDown);
@@ -312,7 +312,7 @@ void SimDesktop::PostClick(Hwnd window) {
 void SimDesktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
     Record(JournalEntry::Kind::Input, 0, 0, platform::vk::kControl, 0, "ctrl down");
     m_ctrlDown = true;
-    if (window != 0) {
+    if (window != 0 && !Refuses(window)) {
         WaitForProgram(window);
         m_counters.messages += 2;
         Record(JournalEntry::Kind::Sent, window, platform::msg::kKeyDown, key);
@@ -324,7 +324,7 @@ void SimDesktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
 }
 
 bool SimDesktop::SetText(Hwnd window, const std::string& text) {
-    if (window == 0)
+    if (window == 0 || Refuses(window))
         return false;
     WaitForProgram(window);
     ++m_counters.messages;
@@ -339,7 +339,7 @@ bool SimDesktop::SetText(Hwnd window, const std::string& text) {
 }
 
 std::string SimDesktop::ReadText(Hwnd window) {
-    if (window == 0)
+    if (window == 0 || Refuses(window))
         return {};
     WaitForProgram(window);
     m_counters.messages += 2;
@@ -350,7 +350,7 @@ std::string SimDesktop::ReadText(Hwnd window) {
 }
 
 bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
-    if (combo == 0)
+    if (combo == 0 || Refuses(combo))
         return false;
     WaitForProgram(combo);
     m_counters.messages += 2;
@@ -394,6 +394,105 @@ void SimDesktop::SetForegroundWindow(Hwnd window) {
     BringToFront(window);
 }
 
+bool SimDesktop::IsVisible(Hwnd window) {
+    ++m_counters.stateReads;
+    const Window* w = Find(window);
+    return w != nullptr && w->visible;
+}
+
+bool SimDesktop::IsEnabled(Hwnd window) {
+    ++m_counters.stateReads;
+    const Window* w = Find(window);
+    return w != nullptr && w->enabled;
+}
+
+std::uint32_t SimDesktop::ProcessOf(Hwnd window) {
+    ++m_counters.stateReads;
+    const Window* w = Find(window);
+    return w == nullptr ? 0 : w->process;
+}
+
+std::uint32_t SimDesktop::ProcessIdOf(const HostedProgram* program) {
+    // Every program gets an id of its own the first time it is asked for.
+    const auto [it, added] = m_processes.emplace(program, 0);
+    if (added)
+        it->second = 4000 + 4 * static_cast<std::uint32_t>(m_processes.size());
+    return it->second;
+}
+
+void SimDesktop::SetKeyDown(std::uint8_t key, bool down) {
+    if (down)
+        m_keysDown.insert(key);
+    else
+        m_keysDown.erase(key);
+}
+
+bool SimDesktop::KeyDown(std::uint8_t key) {
+    return m_keysDown.count(key) != 0 || (key == platform::vk::kControl && m_ctrlDown);
+}
+
+void SimDesktop::SetElevated(const HostedProgram* program, bool elevated) {
+    if (elevated)
+        m_elevated.insert(program);
+    else
+        m_elevated.erase(program);
+}
+
+bool SimDesktop::RunsElevated(Hwnd window) {
+    const Window* w = Find(window);
+    return w != nullptr && m_elevated.count(w->program) != 0;
+}
+
+bool SimDesktop::Refuses(Hwnd window) {
+    if (!RunsElevated(window))
+        return false;
+    ++m_refused;
+    return true;
+}
+
+class SimDesktop::SimWatch final : public platform::WindowWatch {
+public:
+    SimWatch(std::weak_ptr<Watches> watches, std::uint64_t id) : m_watches(std::move(watches)), m_id(id) {}
+    ~SimWatch() override {
+        if (const auto watches = m_watches.lock())
+            watches->erase(m_id);
+    }
+
+private:
+    std::weak_ptr<Watches> m_watches;
+    std::uint64_t m_id;
+};
+
+std::unique_ptr<platform::WindowWatch> SimDesktop::WatchShownWindows(std::uint32_t processId,
+                                                                     std::function<void(Hwnd)> onShown) {
+    if (processId == 0)
+        return nullptr;
+    const std::uint64_t id = m_nextWatch++;
+    m_watches->emplace(id, Watch{processId, std::move(onShown)});
+    return std::make_unique<SimWatch>(m_watches, id);
+}
+
+void SimDesktop::Shown(Hwnd topLevel) {
+    const Window* w = Find(topLevel);
+    if (w == nullptr)
+        return;
+    for (const auto& [id, watch] : *m_watches) {
+        if (watch.processId != w->process)
+            continue;
+        // Out-of-context events reach the watcher through its message loop,
+        // after the program that showed the window has gone on.
+        std::weak_ptr<Watches> watches = m_watches;
+        ScheduleAt(m_now, [watches, id = id, topLevel] {
+            const auto live = watches.lock();
+            if (!live)
+                return;
+            const auto it = live->find(id);
+            if (it != live->end())
+                it->second.onShown(topLevel);
+        });
+    }
+}
+
 // ---- ClientHost
 
 Hwnd SimDesktop::CreateHostWindow(Hwnd parent, std::string_view className, std::int32_t id, std::string_view text) {
@@ -405,9 +504,11 @@ Hwnd SimDesktop::CreateHostWindow(Hwnd parent, std::string_view className, std::
     w.id = id;
     w.text = std::string(text);
     w.program = m_program;
+    w.process = ProcessIdOf(m_program);
     m_windows.emplace(handle, std::move(w));
     if (parent == 0) {
         m_topLevel.insert(m_topLevel.begin(), handle);
+        Shown(handle);
     } else if (Window* p = Find(parent)) {
         p->children.push_back(handle);
     }
@@ -445,9 +546,13 @@ void SimDesktop::SetEnabled(Hwnd window, bool enabled) {
         w->enabled = enabled;
 }
 
-bool SimDesktop::IsEnabled(Hwnd window) {
+void SimDesktop::SetVisible(Hwnd window, bool visible) {
     Window* w = Find(window);
-    return w != nullptr && w->enabled;
+    if (w == nullptr || w->visible == visible)
+        return;
+    w->visible = visible;
+    if (visible && w->parent == 0)
+        Shown(window);
 }
 
 void SimDesktop::SetComboItems(Hwnd combo, const std::vector<std::string>& items) {

@@ -4,6 +4,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,11 @@ struct ApiCounters {
     std::uint64_t classReads = 0;
     std::uint64_t idReads = 0;
     std::uint64_t parentReads = 0;
+    std::uint64_t stateReads = 0;  // visible, enabled, owning process
     std::uint64_t messages = 0;
     std::uint64_t Total() const {
-        return enumerations + enumeratedWindows + textReads + classReads + idReads + parentReads + messages;
+        return enumerations + enumeratedWindows + textReads + classReads + idReads + parentReads + stateReads +
+               messages;
     }
 };
 
@@ -89,6 +93,14 @@ public:
     void KeepProgramBusy(std::uint64_t ms) { m_programBusyUntil = std::max(m_programBusyUntil, m_now + ms); }
     Hwnd Foreground() const { return m_foreground; }
     bool CtrlDown() const { return m_ctrlDown; }
+    // The trader's keyboard: a key held down or let go.
+    void SetKeyDown(std::uint8_t key, bool down);
+    // The process id the windows of a hosted program report; windows made
+    // with no program set belong to one other process.
+    std::uint32_t ProcessIdOf(const HostedProgram* program);
+    // The program refuses every post and send to its windows, as a client
+    // run as administrator refuses a normal program's (access denied).
+    void SetElevated(const HostedProgram* program, bool elevated);
 
     const std::vector<JournalEntry>& Journal() const { return m_journal; }
     void ClearJournal() { m_journal.clear(); }
@@ -116,6 +128,14 @@ public:
     void EnableWindow(Hwnd window) override;
     void SwitchToWindow(Hwnd window) override;
     void SetForegroundWindow(Hwnd window) override;
+    bool IsVisible(Hwnd window) override;
+    bool IsEnabled(Hwnd window) override;
+    std::uint32_t ProcessOf(Hwnd window) override;
+    bool KeyDown(std::uint8_t key) override;
+    std::uint64_t RefusedInputs() override { return m_refused; }
+    bool RunsElevated(Hwnd window) override;
+    std::unique_ptr<platform::WindowWatch> WatchShownWindows(std::uint32_t processId,
+                                                             std::function<void(Hwnd)> onShown) override;
 
     // ---- platform::Clock
     std::uint32_t TickCount() override { return static_cast<std::uint32_t>(m_startTick + m_now); }
@@ -136,7 +156,8 @@ public:
     std::string GetText(Hwnd window) override;
     void SetOwnText(Hwnd window, std::string_view text) override;
     void SetEnabled(Hwnd window, bool enabled) override;
-    bool IsEnabled(Hwnd window) override;
+    // (IsEnabled serves both interfaces.)
+    void SetVisible(Hwnd window, bool visible) override;
     void SetComboItems(Hwnd combo, const std::vector<std::string>& items) override;
     int GetComboSelection(Hwnd combo) override;
     void SetComboSelection(Hwnd combo, int index) override;
@@ -151,6 +172,8 @@ private:
         std::int32_t id = 0;
         std::string text;
         bool enabled = true;
+        bool visible = true;
+        std::uint32_t process = 0;
         std::vector<Hwnd> children;
         std::vector<std::string> items;
         int selection = -1;
@@ -168,6 +191,17 @@ private:
     void WaitForProgram(Hwnd window);
     void Collect(Hwnd parent, std::vector<Hwnd>& out) const;
     bool RunDue();
+    // A post or send to the window that its elevated program refuses; counted.
+    bool Refuses(Hwnd window);
+    // Tells the watches of the window's process that it became visible.
+    void Shown(Hwnd topLevel);
+
+    struct Watch {
+        std::uint32_t processId = 0;
+        std::function<void(Hwnd)> onShown;
+    };
+    using Watches = std::map<std::uint64_t, Watch>;
+    class SimWatch;
 
     std::uint32_t m_startTick;
     std::uint64_t m_now = 0;
@@ -181,6 +215,13 @@ private:
     Hwnd m_foreground = 0;
     bool m_ctrlDown = false;
     bool m_lButtonDown = false;
+    std::set<std::uint8_t> m_keysDown;
+    std::map<const HostedProgram*, std::uint32_t> m_processes;
+    std::set<const HostedProgram*> m_elevated;
+    std::uint64_t m_refused = 0;
+    // Shared with the watches, which may outlive the desktop in a test.
+    std::shared_ptr<Watches> m_watches = std::make_shared<Watches>();
+    std::uint64_t m_nextWatch = 1;
     HostedProgram* m_program = nullptr;
     platform::LocalTime m_baseTime;
     SimClipboard m_clipboard{

@@ -148,6 +148,8 @@ void TradingClient::Start() {
 }
 
 void TradingClient::Stop() {
+    for (const Dialog& dialog : std::exchange(m_dialogs, {}))
+        m_host.DestroyHostWindow(dialog.window);
     if (m_login.window != 0)
         m_host.DestroyHostWindow(m_login.window);
     m_login = {};
@@ -264,6 +266,8 @@ void TradingClient::OpenMain() {
         m_holder = Create(0, "#32770", 0, "", {0, 0, 770, 500, false});
     Log("main window opened: " + m_config.title);
     ShowPage(m_config.startPage);
+    if (!m_config.startNotice.empty())
+        ShowNotice("提示", {m_config.startNotice});
 }
 
 Hwnd TradingClient::OrderPage() const {
@@ -562,22 +566,29 @@ void TradingClient::OnClick(Hwnd window) {
     } else if (window == m_login.cancel) {
         Log("login cancelled");
     } else if (window == m_page.buy.button) {
-        PlaceOrder(Side::Buy);
+        OrderButton(Side::Buy);
     } else if (window == m_page.sell.button) {
-        PlaceOrder(Side::Sell);
+        OrderButton(Side::Sell);
     } else if (window == m_page.cancelAll) {
-        CancelWhere("all", [](const Order&) { return true; });
+        CancelButton("all", [](const Order&) { return true; });
     } else if (window == m_page.cancelBuys) {
-        CancelWhere("buys", [](const Order& o) { return o.side == Side::Buy; });
+        CancelButton("buys", [](const Order& o) { return o.side == Side::Buy; });
     } else if (window == m_page.cancelSells) {
-        CancelWhere("sells", [](const Order& o) { return o.side == Side::Sell; });
+        CancelButton("sells", [](const Order& o) { return o.side == Side::Sell; });
     } else if (window == m_page.cancelLast) {
         int last = 0;
         for (const Order& o : m_orders) {
             if (o.status == OrderStatus::Open)
                 last = o.number;
         }
-        CancelWhere("last", [last](const Order& o) { return o.number == last; });
+        CancelButton("last", [last](const Order& o) { return o.number == last; });
+    } else {
+        for (const Dialog& dialog : m_dialogs) {
+            if (window == dialog.yes || window == dialog.no) {
+                CloseDialog(dialog.window, window == dialog.yes);
+                return;
+            }
+        }
     }
 }
 
@@ -673,24 +684,25 @@ std::vector<Order> TradingClient::OpenOrders() const {
     return out;
 }
 
-void TradingClient::Reject(Side side, const std::string& code, const std::string& reason) {
+void TradingClient::Reject(Side side, const std::string& code, const std::string& reason, std::string shown) {
     Log(std::string("reject ") + SideName(side) + " " + Quoted(code) + ": " + reason);
+    m_refusal = std::move(shown);
 }
 
-void TradingClient::PlaceOrder(Side side) {
+int TradingClient::PlaceOrder(Side side) {
     const SideControls& c = Controls(side);
     const std::string code = Trim(m_host.GetText(c.code));
     const auto quote = m_config.quotes.find(code);
     if (quote == m_config.quotes.end()) {
-        Reject(side, code, "unknown stock code");
-        return;
+        Reject(side, code, "unknown stock code", "证券代码不存在");
+        return 0;
     }
     const Quote& q = quote->second;
     const std::string quantityText = Trim(m_host.GetText(c.quantity));
     const auto quantity = ReadInteger(quantityText);
     if (!quantity || *quantity <= 0) {
-        Reject(side, code, "quantity " + Quoted(quantityText) + " is not a positive whole number");
-        return;
+        Reject(side, code, "quantity " + Quoted(quantityText) + " is not a positive whole number", "委托数量不正确");
+        return 0;
     }
     const std::int64_t qty = *quantity;
     const auto& types = OrderTypesFor(code);
@@ -702,13 +714,14 @@ void TradingClient::PlaceOrder(Side side) {
         const std::string priceText = Trim(m_host.GetText(c.price));
         price = ParsePrice(priceText);
         if (!price) {
-            Reject(side, code, "price " + Quoted(priceText) + " is not a valid price");
-            return;
+            Reject(side, code, "price " + Quoted(priceText) + " is not a valid price", "委托价格不正确");
+            return 0;
         }
     } else {
         if (!best) {
-            Reject(side, code, std::string("no ") + (side == Side::Buy ? "ask" : "bid") + " for a market order");
-            return;
+            Reject(side, code, std::string("no ") + (side == Side::Buy ? "ask" : "bid") + " for a market order",
+                   "没有对手方报价，市价委托失败");
+            return 0;
         }
         price = best;
     }
@@ -718,27 +731,30 @@ void TradingClient::PlaceOrder(Side side) {
 
     if (side == Side::Buy) {
         if (qty % 100 != 0) {
-            Reject(side, code, "buy quantity " + std::to_string(qty) + " is not a multiple of 100");
-            return;
+            Reject(side, code, "buy quantity " + std::to_string(qty) + " is not a multiple of 100",
+                   "买入数量必须是100股的整数倍");
+            return 0;
         }
         const Fen needed = qty * (fill ? *fill : *price);
         if (needed > m_cash) {
-            Reject(
-                side, code,
-                "quantity " + std::to_string(qty) + " needs " + FormatFen(needed) + ", cash is " + FormatFen(m_cash));
-            return;
+            Reject(side, code,
+                   "quantity " + std::to_string(qty) + " needs " + FormatFen(needed) + ", cash is " + FormatFen(m_cash),
+                   "可用资金不足");
+            return 0;
         }
         m_cash -= needed;
     } else {
         Holding* h = HoldingOf(code);
         const std::int64_t available = h == nullptr ? 0 : h->available;
         if (qty > available) {
-            Reject(side, code, "quantity " + std::to_string(qty) + " exceeds available " + std::to_string(available));
-            return;
+            Reject(side, code, "quantity " + std::to_string(qty) + " exceeds available " + std::to_string(available),
+                   "可用股份不足");
+            return 0;
         }
         if (qty % 100 != 0 && qty != available) {
-            Reject(side, code, "odd lot " + std::to_string(qty) + " only when selling all available");
-            return;
+            Reject(side, code, "odd lot " + std::to_string(qty) + " only when selling all available",
+                   "零股须一次全部卖出");
+            return 0;
         }
         h->available -= qty;
     }
@@ -761,6 +777,7 @@ void TradingClient::PlaceOrder(Side side) {
     else
         Log("open #" + std::to_string(order.number) + " waits at " + FormatFen(order.price));
     RefreshMaxLabels();
+    return order.number;
 }
 
 void TradingClient::Fill(Order& order, Fen price) {
@@ -796,7 +813,7 @@ void TradingClient::Cancel(Order& order) {
         std::to_string(order.quantity) + " at " + FormatFen(order.price));
 }
 
-void TradingClient::CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which) {
+int TradingClient::CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which) {
     int cancelled = 0;
     for (Order& o : m_orders) {
         if (o.status == OrderStatus::Open && which(o)) {
@@ -807,6 +824,7 @@ void TradingClient::CancelWhere(const std::string& what, const std::function<boo
     if (cancelled == 0)
         Log("cancel " + what + ": nothing to cancel");
     RefreshMaxLabels();
+    return cancelled;
 }
 
 std::string TradingClient::HoldingsText() const {

@@ -35,6 +35,12 @@ struct Holding {
     Fen cost = 0;                // reference cost price
 };
 
+// What the client shows after its order button: nothing (the order goes in
+// silently), a confirmation of the order first and then the result, the
+// result (its contract number, or why it was refused), or an error for
+// every order. The cancel buttons answer too, unless this is None.
+enum class Answer { None, Confirm, Result, Error };
+
 struct ClientConfig {
     std::string title = "网上股票交易系统5.0";
     Fen cash = 10'000'000;  // 100,000.00 yuan
@@ -55,6 +61,10 @@ struct ClientConfig {
     // window ahead of the page.
     int extraPageControls = 0;
     int extraMainControls = 0;
+    Answer answer = Answer::None;
+    // A notice shown in a modal box over the main window as it opens (the
+    // main window is disabled until it is closed); empty for none.
+    std::string startNotice;
 
     // A few Shanghai and Shenzhen stocks with quotes and two holdings.
     static ClientConfig Example();
@@ -66,6 +76,7 @@ struct ClientConfig {
 //   start main|login, login-edits enabled|disabled, switch-delay ms,
 //   quote-delay ms, start-page order|buy|sell|cancel|query,
 //   noise-page N, noise-main N (extra hidden controls, up to 20000),
+//   answer none|confirm|result|error, notice TEXT,
 //   clear-holdings, clear-quotes,
 //   holding CODE NAME BALANCE AVAILABLE COST,
 //   quote CODE NAME ASK1 … ASK5 BID1 … BID5 LAST   (a level may be "-")
@@ -138,6 +149,15 @@ public:
     void OnTextSet(Hwnd window, const std::string& text) override;
     void OnComboSelChange(Hwnd combo) override;
     void OnClick(Hwnd window) override;
+    bool OnCloseRequest(Hwnd window) override;
+
+    // ---- the client's message boxes: a top-level "#32770" window with one
+    // Static per line and its buttons, over the main window, which is
+    // disabled while one is open.
+    // Opens a box with an OK button, as the client shows a notice.
+    Hwnd ShowNotice(const std::string& caption, const std::vector<std::string>& lines);
+    // The open boxes, the newest first.
+    std::vector<Hwnd> Dialogs() const;
 
     // ---- state
     Fen Cash() const { return m_cash; }
@@ -214,11 +234,28 @@ private:
     std::int64_t MaxSellable(const std::string& code) const;
     SideControls& Controls(Side side) { return side == Side::Buy ? m_page.buy : m_page.sell; }
 
-    void PlaceOrder(Side side);
-    void Reject(Side side, const std::string& code, const std::string& reason);
+    struct Dialog {
+        Hwnd window = 0;
+        std::string caption;
+        Hwnd yes = 0, no = 0;  // an OK box has only "yes"
+        std::function<void(bool yes)> onAnswer;
+    };
+    Hwnd OpenDialog(const std::string& caption, const std::vector<std::string>& lines, bool yesNo,
+                    std::function<void(bool yes)> onAnswer);
+    void CloseDialog(Hwnd window, bool yes);
+    // The order button as the configured answer has it.
+    void OrderButton(Side side);
+    void CancelButton(const std::string& what, const std::function<bool(const Order&)>& which);
+    void PlaceAndAnswer(Side side);
+
+    // The number of the order booked, or 0 with the client's reason in
+    // m_refusal.
+    int PlaceOrder(Side side);
+    void Reject(Side side, const std::string& code, const std::string& reason, std::string shown);
     void Fill(Order& order, Fen price);
     void Cancel(Order& order);
-    void CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which);
+    // How many orders were cancelled.
+    int CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which);
     Holding* HoldingOf(const std::string& code);
     void CopyHoldings(Hwnd grid);
     void TryLogin();
@@ -232,6 +269,7 @@ private:
     Fen m_cash;
     std::vector<Holding> m_holdings;
     std::vector<Order> m_orders;
+    std::string m_refusal;  // the last rejection in the client's words
 
     Hwnd m_main = 0;
     Hwnd m_pane = 0;  // the main window's page area
@@ -243,6 +281,7 @@ private:
     OrderPageWindows m_prebuilt;
     std::map<Hwnd, std::string> m_prebuiltNames;
     LoginWindows m_login;
+    std::vector<Dialog> m_dialogs;  // the newest last
     Side m_side = Side::Buy;
     std::map<Hwnd, std::string> m_names;      // main and login windows
     std::map<Hwnd, std::string> m_pageNames;  // the current page's controls

@@ -81,6 +81,9 @@ inline void Window(HWND h) {
 inline void GlobalAtom(ATOM a) {
     ::GlobalDeleteAtom(a);
 }
+inline void WinEventHook(HWINEVENTHOOK h) {
+    ::UnhookWinEvent(h);
+}
 }  // namespace close
 
 // Threads, events, mutexes: NULL on failure.
@@ -101,6 +104,7 @@ using UniqueHdc = UniqueHandle<HDC, close::Dc>;
 // A window this program created and must destroy.
 using UniqueHwnd = UniqueHandle<HWND, close::Window>;
 using UniqueGlobalAtom = UniqueHandle<ATOM, close::GlobalAtom>;
+using UniqueWinEventHook = UniqueHandle<HWINEVENTHOOK, close::WinEventHook>;
 
 // GetDC / ReleaseDC: the DC belongs to its window.
 class WindowDc {

@@ -57,10 +57,28 @@ bool Win32Desktop::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
     const auto timeout =
         static_cast<UINT>(std::clamp<std::chrono::milliseconds::rep>(m_sendTimeout.count(), 1, UINT_MAX));
     DWORD_PTR answer = 0;
+    ::SetLastError(ERROR_SUCCESS);
     const LRESULT ok = ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, timeout, &answer);
+    if (ok == 0)
+        NoteFailure();
     if (result != nullptr)
         *result = answer;
     return ok != 0;
+}
+
+bool Win32Desktop::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ::SetLastError(ERROR_SUCCESS);
+    if (::PostMessageW(window, message, wParam, lParam))
+        return true;
+    NoteFailure();
+    return false;
+}
+
+void Win32Desktop::NoteFailure() {
+    // User interface privilege isolation answers a lower program's posts and
+    // sends to an elevated one with access denied.
+    if (::GetLastError() == ERROR_ACCESS_DENIED)
+        ++m_refused;
 }
 
 std::vector<Hwnd> Win32Desktop::TopLevelWindows() {
@@ -135,8 +153,8 @@ void Win32Desktop::PostKey(Hwnd window, std::uint8_t key) {
     const HWND handle = ToHwnd(window);
     if (handle == nullptr)
         return;
-    ::PostMessageW(handle, WM_KEYDOWN, key, 0);
-    ::PostMessageW(handle, WM_KEYUP, key, 0);
+    if (Post(handle, WM_KEYDOWN, key, 0))
+        Post(handle, WM_KEYUP, key, 0);
 }
 
 void Win32Desktop::Synchronize(Hwnd window) {
@@ -147,8 +165,8 @@ void Win32Desktop::PostClick(Hwnd window) {
     const HWND handle = ToHwnd(window);
     if (handle == nullptr)
         return;
-    ::PostMessageW(handle, WM_LBUTTONDOWN, 0, 0);
-    ::PostMessageW(handle, WM_LBUTTONUP, 0, 0);
+    if (Post(handle, WM_LBUTTONDOWN, 0, 0))
+        Post(handle, WM_LBUTTONUP, 0, 0);
 }
 
 void Win32Desktop::SendCtrlKey(Hwnd window, std::uint8_t key) {

@@ -50,13 +50,26 @@ public:
     void EnableWindow(Hwnd window) override;
     void SwitchToWindow(Hwnd window) override;
     void SetForegroundWindow(Hwnd window) override;
+    bool IsVisible(Hwnd window) override;
+    bool IsEnabled(Hwnd window) override;
+    std::uint32_t ProcessOf(Hwnd window) override;
+    bool KeyDown(std::uint8_t key) override;
+    std::uint64_t RefusedInputs() override { return m_refused; }
+    bool RunsElevated(Hwnd window) override;
+    std::unique_ptr<platform::WindowWatch> WatchShownWindows(std::uint32_t processId,
+                                                             std::function<void(Hwnd)> onShown) override;
 
 private:
     // SendMessageTimeout with the bound; false when the window did not
     // answer in time (or the handle is invalid).
     bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr);
+    // PostMessage; false when it failed.
+    bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Counts a failure that the receiver's integrity level caused.
+    void NoteFailure();
 
     std::chrono::milliseconds m_sendTimeout;
+    std::uint64_t m_refused = 0;
 };
 
 class Win32Clock final : public platform::Clock {

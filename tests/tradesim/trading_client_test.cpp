@@ -321,6 +321,88 @@ TEST_F(LoginTest, RightCredentialsInEnabledBoxesOpenTheMainWindowOthersLeaveTheL
         EXPECT_EQ(line.find("135790"), std::string::npos) << "password in the journal: " << line;
 }
 
+ClientConfig Answering(Answer answer, std::string notice = {}) {
+    ClientConfig c = Config();
+    c.answer = answer;
+    c.startNotice = std::move(notice);
+    return c;
+}
+
+class ConfirmingClient : public ClientTest {
+protected:
+    ConfirmingClient() : ClientTest(Answering(Answer::Confirm)) {}
+    // A limit buy of 600000 at 10.51 waiting for the trader's answer.
+    void BuyAndAsk() {
+        ToOrderPage();
+        Enter(true, "600000", 0, "10.51", "1000");
+        Click(Role::BuyButton);
+        ASSERT_EQ(client.Dialogs().size(), 1u);
+    }
+    std::vector<std::string> Texts(Hwnd box) {
+        std::vector<std::string> texts;
+        for (Hwnd child : desktop.DescendantWindows(box)) {
+            if (desktop.ClassName(child, 64) == "Static")
+                texts.push_back(desktop.GetText(child));
+        }
+        return texts;
+    }
+};
+
+TEST_F(ConfirmingClient, YesBooksTheOrderAndShowsItsContractNumber_TheMainWindowIsDisabledMeanwhile) {
+    BuyAndAsk();
+    const Hwnd box = client.Dialogs().front();
+    EXPECT_EQ(desktop.WindowText(box, 64), "委托确认");
+    EXPECT_EQ(desktop.ClassName(box, 64), "#32770");
+    EXPECT_EQ(desktop.Parent(box), 0u);
+    EXPECT_EQ(Texts(box), (std::vector<std::string>{"操作类别：买入", "证券代码：600000", "证券名称：浦发银行",
+                                                    "委托价格：10.51", "委托数量：1000", "您是否确认以上委托？"}));
+    EXPECT_FALSE(desktop.IsEnabled(client.MainWindow()));
+    EXPECT_TRUE(client.Orders().empty());
+
+    driver.ClickControl(client.ControlWindow("DialogYesButton"));
+    desktop.Settle();
+    ASSERT_EQ(client.Orders().size(), 1u);
+    ASSERT_EQ(client.Dialogs().size(), 1u);
+    EXPECT_FALSE(desktop.Exists(box));
+    EXPECT_EQ(Texts(client.Dialogs().front()),
+              (std::vector<std::string>{"您的买入委托已成功提交，", "合同编号：1001"}));
+    driver.ClickControl(client.ControlWindow("DialogOkButton"));
+    desktop.Settle();
+    EXPECT_TRUE(client.Dialogs().empty());
+    EXPECT_TRUE(desktop.IsEnabled(client.MainWindow()));
+}
+
+TEST_F(ConfirmingClient, NoOrTheCloseBoxBooksNothing) {
+    BuyAndAsk();
+    driver.ClickControl(client.ControlWindow("DialogNoButton"));
+    desktop.Settle();
+    EXPECT_TRUE(client.Dialogs().empty());
+    Click(Role::BuyButton);
+    ASSERT_EQ(client.Dialogs().size(), 1u);
+    EXPECT_TRUE(client.OnCloseRequest(client.Dialogs().front()));
+    EXPECT_TRUE(client.Dialogs().empty());
+    EXPECT_TRUE(client.Orders().empty());
+    EXPECT_TRUE(desktop.IsEnabled(client.MainWindow()));
+    EXPECT_FALSE(client.OnCloseRequest(client.MainWindow()));
+    EXPECT_EQ(client.JournalWith("answered no").size(), 2u);
+}
+
+class NoticeAtStart : public ClientTest {
+protected:
+    NoticeAtStart() : ClientTest(Answering(Answer::None, "今日新股申购提示")) {}
+};
+
+TEST_F(NoticeAtStart, TheNoticeBlocksTheMainWindowUntilClosed_PostedKeysStillArrive) {
+    ASSERT_EQ(client.Dialogs().size(), 1u);
+    EXPECT_FALSE(desktop.IsEnabled(client.MainWindow()));
+    // A disabled window still gets what is posted to it: the danger of
+    // entering an order behind a box.
+    driver.PressF6(client.MainWindow());
+    desktop.RunFor(200);
+    EXPECT_EQ(client.Page(), "order");
+    EXPECT_EQ(client.JournalWith("dialog 提示 shown: 今日新股申购提示").size(), 1u);
+}
+
 TEST(ClientConfigTest, ParsesTheLineFormatAndNamesTheBadLines) {
     const ConfigResult r = ParseClientConfig(
         "# sandbox\n"
@@ -334,7 +416,10 @@ TEST(ClientConfigTest, ParsesTheLineFormatAndNamesTheBadLines) {
         "quote 000001 平安银行 - - - - - 12.34 12.33 12.32 12.31 12.30 12.34\n"
         "quote 000002 万科A 1 2 3\n"
         "switch-delay soon\n"
-        "chart dzh 平安银行\n",
+        "chart dzh 平安银行\n"
+        "answer confirm\n"
+        "notice 系统维护 今晚\n"
+        "answer maybe\n",
         ClientConfig::Example());
     EXPECT_EQ(r.config.cash, 500050);
     EXPECT_FALSE(r.config.startLoggedIn);
@@ -344,10 +429,13 @@ TEST(ClientConfigTest, ParsesTheLineFormatAndNamesTheBadLines) {
     EXPECT_EQ(r.config.holdings[0].available, 600);
     EXPECT_EQ(r.config.quotes.at("000001").ask[0], "-");
     EXPECT_EQ(r.config.quotes.at("000001").bid[4], "12.30");
-    ASSERT_EQ(r.errors.size(), 3u);
+    EXPECT_EQ(r.config.answer, Answer::Confirm);
+    EXPECT_EQ(r.config.startNotice, "系统维护 今晚");
+    ASSERT_EQ(r.errors.size(), 4u);
     EXPECT_EQ(r.errors[0].rfind("line 8:", 0), 0u);
     EXPECT_EQ(r.errors[1].rfind("line 10:", 0), 0u);
     EXPECT_EQ(r.errors[2].rfind("line 11:", 0), 0u);
+    EXPECT_EQ(r.errors[3].rfind("line 15:", 0), 0u);
     ASSERT_EQ(r.other.size(), 1u);
     EXPECT_EQ(r.other[0], (std::pair<std::string, std::string>{"chart", "dzh 平安银行"}));
 }

@@ -99,6 +99,16 @@ public:
     void EnableWindow(Hwnd window) override { m_inner.EnableWindow(window); }
     void SwitchToWindow(Hwnd window) override { m_inner.SwitchToWindow(window); }
     void SetForegroundWindow(Hwnd window) override { m_inner.SetForegroundWindow(window); }
+    bool IsVisible(Hwnd window) override { return m_inner.IsVisible(window); }
+    bool IsEnabled(Hwnd window) override { return m_inner.IsEnabled(window); }
+    std::uint32_t ProcessOf(Hwnd window) override { return m_inner.ProcessOf(window); }
+    bool KeyDown(std::uint8_t key) override { return m_inner.KeyDown(key); }
+    std::uint64_t RefusedInputs() override { return m_inner.RefusedInputs(); }
+    bool RunsElevated(Hwnd window) override { return m_inner.RunsElevated(window); }
+    std::unique_ptr<platform::WindowWatch> WatchShownWindows(std::uint32_t processId,
+                                                             std::function<void(Hwnd)> onShown) override {
+        return m_inner.WatchShownWindows(processId, std::move(onShown));
+    }
 
 private:
     std::vector<Hwnd> Listed(std::vector<Hwnd> windows) {
