@@ -58,6 +58,7 @@ public:
         : m_desktop(desktop), m_pump(pump), m_clock(clock), m_clipboard(clipboard) {}
 
     platform::Desktop& desktop() { return m_desktop; }
+    platform::MessagePump& pump() { return m_pump; }
     platform::Clock& clock() { return m_clock; }
     platform::Clipboard& clipboard() { return m_clipboard; }
     Holdings& holdings() { return m_holdings; }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "driver/client_dialog.h"
+#include "driver/window_search.h"
+
+namespace kb::driver {
+
+// How long the client has to answer a button the bar pressed, and how long
+// after its last new dialog the watch waits for another one.
+inline constexpr std::uint32_t kAnswerWatchMs = 3000;
+inline constexpr std::uint32_t kAnswerSettleMs = 500;
+
+// The client's answer to its order or cancel button: the dialog boxes its
+// process shows afterwards (a confirmation, a result with a contract
+// number, an error). Each is read as it appears; none is ever pressed.
+// Made right after the click was posted, so it adds nothing before the press.
+// The system tells it about each window shown: it waits blocked, without
+// looking at the windows again and again.
+class AnswerWatch {
+public:
+    AnswerWatch(Driver& driver, Hwnd trading);
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+    // False when the system gave no watch (the client is gone).
+    bool Watching() const { return m_watch != nullptr; }
+
+    // Dispatches messages until boundMs have passed since the watch began,
+    // or settleMs after the last dialog that appeared; returns the dialogs
+    // in the order they appeared. Returns at once when not watching.
+    std::vector<ClientDialog> Wait(std::uint32_t boundMs = kAnswerWatchMs, std::uint32_t settleMs = kAnswerSettleMs);
+
+private:
+    void OnShown(Hwnd window) noexcept;
+    void Read(Hwnd window);
+
+    Driver& m_driver;
+    Hwnd m_trading;
+    std::uint32_t m_start;
+    std::uint32_t m_lastAnswer = 0;
+    std::set<Hwnd> m_seen;
+    std::vector<ClientDialog> m_answers;
+    std::exception_ptr m_error;
+    std::unique_ptr<platform::WindowWatch> m_watch;
+};
+
+}  // namespace kb::driver
