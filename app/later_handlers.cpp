@@ -101,6 +101,19 @@ void TfrmMain::miMonitorJYSClick() {
     miMonitorJYS.SetChecked(!miMonitorJYS.Checked());
 }
 
+void TfrmMain::miOrderJournalClick() {
+    Trace("miOrderJournalClick");
+    if (!m_journal || !m_shell)
+        return;
+    const std::string path = m_journal->Open(m_driver.clock().Now());
+    if (path.empty()) {
+        const std::string folder = m_journal->Folder();
+        Notify("无法打开委托日志", folder.empty() ? "系统没有给出本地应用数据文件夹" : "无法在 " + folder + " 中写入");
+        return;
+    }
+    m_shell->Open(Handle(), path);
+}
+
 void TfrmMain::Timer1Timer() {
     Trace("Timer1Timer");
     const charts::CodePickup::Decision decision =

@@ -25,7 +25,9 @@ TfrmMain::TfrmMain(ui::Application& app, const Seams& seams)
       m_registry(seams.registry),
       m_dataProtection(seams.dataProtection),
       m_files(seams.files),
-      m_shell(seams.shell) {
+      m_shell(seams.shell),
+      m_journal(seams.files ? std::make_unique<driver::OrderJournal>(*seams.files) : nullptr),
+      m_reporter(m_journal.get(), [this](const std::string& title, const std::string& body) { Notify(title, body); }) {
     if (m_registry)
         m_settingsRoot = settings::ChooseSettingsRoot(*m_registry);
     SetUpControls();
@@ -98,6 +100,7 @@ void TfrmMain::SetUpMenus() {
     MIMin.SetDefault(true);
     miMonitorDZH.SetChecked(true);
     miCheckStockList.SetHint("刷新股票持仓情况");
+    miOrderJournal.SetHint("打开今天的委托日志");
     miSet.SetPicture("MENUSET");
 }
 
@@ -153,6 +156,7 @@ void TfrmMain::ConnectEvents() {
     bind(miCCSell, &TfrmMain::miCCSellClick);
     bind(miCCZH, &TfrmMain::miCCZHClick);
     bind(miCheckStockList, &TfrmMain::miCheckStockListClick);
+    bind(miOrderJournal, &TfrmMain::miOrderJournalClick);
     bind(miOpenXD, &TfrmMain::miOpenXDClick);
     bind(miSet, &TfrmMain::miSetClick);
     bind(miAbout, &TfrmMain::miAboutClick);

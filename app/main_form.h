@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/color_button.h"
 #include "charts/code_pickup.h"
 #include "charts/code_table.h"
+#include "driver/command_report.h"
 #include "driver/order_bar.h"
+#include "driver/order_journal.h"
 #include "driver/window_search.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -90,6 +93,7 @@ public:
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
     void BringToForeground() override;
     void Notify(const std::string& title, const std::string& body) override;
+    void Report(const driver::CommandReport& report) override { m_reporter.Report(report); }
 
     // ---- settings::SettingsBar
     int BarLeft() const override { return Left(); }
@@ -144,6 +148,7 @@ public:
     ui::MenuItem& miCCZH = popmain.Add("miCCZH", "撤最后一笔");
     ui::MenuItem& N7 = popmain.Add("N7", "-");
     ui::MenuItem& miCheckStockList = popmain.Add("miCheckStockList", "查询持仓", 16500);
+    ui::MenuItem& miOrderJournal = popmain.Add("miOrderJournal", "委托日志");
     ui::MenuItem& miOpenXD = popmain.Add("miOpenXD", "打开交易系统");
     ui::MenuItem& n9 = popmain.Add("n9", "-");
     ui::MenuItem& miSet = popmain.Add("miSet", "设置", 16467);
@@ -208,6 +213,8 @@ public:
     void miCCSellClick();
     void miCCZHClick();
     void miCheckStockListClick();
+    // Opens today's order journal (made with its header if there is none).
+    void miOrderJournalClick();
     void miOpenXDClick();
     void miMonitorDZHClick();
     void miMonitorJYSClick();
@@ -245,6 +252,8 @@ private:
     platform::Shell* m_shell;
     charts::CodeTable m_codeTable;
     charts::CodePickup m_pickup;
+    std::unique_ptr<driver::OrderJournal> m_journal;
+    driver::Reporter m_reporter;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
     std::uint16_t m_startHotKeyAtom = 0;

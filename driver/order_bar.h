@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "driver/command_report.h"
+
 namespace kb::driver {
 
 // What the driver's commands need from the order bar. The bar (TfrmMain)
@@ -21,6 +23,9 @@ public:
     // A notice in the tray icon's balloon: nothing to answer, and the focus
     // stays where it is (with the trading client).
     virtual void Notify(const std::string& title, const std::string& body) = 0;
+    // What became of a command: journalled, and told in a notice when there
+    // is something to tell (see Reporter).
+    virtual void Report(const CommandReport& report) = 0;
 };
 
 }  // namespace kb::driver

@@ -360,7 +360,7 @@ scenario_chart_pickup() {
 # separators are skipped by the arrow keys). Another process's menu cannot
 # be read under Wine, so the harness keeps the list.
 main_menu_items=(最小化 监控大智慧 "监控交易师(KingTrader)" 一键减仓 一键清仓 一键卖出 全部减仓 全部清仓 一键买入
-  全部撤单 撤买 撤卖 撤最后一笔 查询持仓 打开交易系统 设置 关于 退出)
+  全部撤单 撤买 撤卖 撤最后一笔 查询持仓 委托日志 打开交易系统 设置 关于 退出)
 
 # Opens the bar's main menu with a right click on the grip and picks an item.
 main_menu() {  # item

@@ -7,7 +7,8 @@
 namespace kb::platform {
 
 // The few file and code-page operations the program needs: the code table
-// file beside the executable, kept in the GBK code page (936) on disk. Paths
+// file beside the executable, kept in the GBK code page (936) on disk, and
+// the user's own folder (the order journal, a copy of the code table). Paths
 // and texts are UTF-8.
 class Files {
 public:
@@ -21,6 +22,13 @@ public:
     virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
     // Creates the file or replaces its content; false when that failed.
     virtual bool WriteFile(const std::string& path, std::string_view bytes) = 0;
+    // Adds the bytes at the end, creating the file when there is none;
+    // false when not all of them were written (as by default).
+    virtual bool AppendFile(const std::string& path, std::string_view bytes) {
+        (void)path;
+        (void)bytes;
+        return false;
+    }
 
     // The folder for this user's own copies of the program's files
     // (Windows: %LOCALAPPDATA%\Kitebar\), ending in its path separator; it

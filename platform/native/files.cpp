@@ -125,6 +125,11 @@ bool NativeFiles::WriteFile(const std::string& path, std::string_view bytes) {
     return true;
 }
 
+bool NativeFiles::AppendFile(const std::string& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    return file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush();
+}
+
 std::string NativeFiles::GbkToUtf8(std::string_view bytes) {
     return Converter("UTF-8", "CP936").Run(bytes, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
 }

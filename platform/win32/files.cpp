@@ -89,6 +89,13 @@ bool Win32Files::WriteFile(const std::string& path, std::string_view bytes) {
     return true;
 }
 
+bool Win32Files::AppendFile(const std::string& path, std::string_view bytes) {
+    // Others may read it meanwhile (a spreadsheet showing the journal).
+    const UniqueFileHandle file(::CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && WriteAll(file.get(), bytes);
+}
+
 std::string Win32Files::UserDataFolder() {
     wchar_t folder[MAX_PATH] = {};
     if (::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)

@@ -11,6 +11,7 @@ public:
     bool FileExists(const std::string& path) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
     bool WriteFile(const std::string& path, std::string_view bytes) override;
+    bool AppendFile(const std::string& path, std::string_view bytes) override;
     std::string UserDataFolder() override;
     bool CreateFolder(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;

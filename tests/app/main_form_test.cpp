@@ -193,6 +193,7 @@ TEST_F(MainForm, MainMenu_EveryItemCaptionShortCutStateAndHandler) {
                    {"miCCZH", "撤最后一笔", 0, "miCCZHClick"},
                    {"N7", "-", 0, nullptr},
                    {"miCheckStockList", "查询持仓", 16500, "miCheckStockListClick"},
+                   {"miOrderJournal", "委托日志", 0, "miOrderJournalClick"},
                    {"miOpenXD", "打开交易系统", 0, "miOpenXDClick"},
                    {"n9", "-", 0, nullptr},
                    {"miSet", "设置", 16467, "miSetClick"},

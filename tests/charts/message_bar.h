@@ -16,6 +16,7 @@ struct MessageBar final : driver::OrderBar {
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BringToForeground() override {}
     void Notify(const std::string&, const std::string&) override {}
+    void Report(const driver::CommandReport&) override {}
 };
 
 }  // namespace kb::charts

@@ -26,6 +26,9 @@ public:
     void Notify(const std::string& title, const std::string& body) override {
         events.push_back("notice " + title + ": " + body);
     }
+    void Report(const CommandReport& report) override { reports.push_back(report); }
+
+    std::vector<CommandReport> reports;
 };
 
 inline sim::ClientConfig ThreeHoldings() {

@@ -16,6 +16,7 @@ public:
     void ShowMessage(const std::string&) override {}
     void BringToForeground() override {}
     void Notify(const std::string&, const std::string&) override {}
+    void Report(const CommandReport&) override {}
 };
 
 }  // namespace kb::driver::testing

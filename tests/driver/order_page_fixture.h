@@ -28,6 +28,7 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BringToForeground() override { ++foregroundCalls; }
     void Notify(const std::string&, const std::string&) override {}
+    void Report(const CommandReport&) override {}
 };
 
 // A trading window with a two-way order page holding every role the driver

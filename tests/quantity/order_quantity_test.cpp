@@ -101,6 +101,7 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void BringToForeground() override {}
     void Notify(const std::string&, const std::string&) override {}
+    void Report(const driver::CommandReport&) override {}
     std::vector<std::string> messages;
 };
 

@@ -1,0 +1,92 @@
+#include "driver/order_journal.h"
+
+#include <array>
+#include <cstdio>
+
+namespace kb::driver {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string Line(const std::array<std::string, 10>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        line += CsvField(fields[i]);
+    }
+    return line + std::string(kLineEnd);
+}
+
+std::string TimeText(const platform::LocalTime& t) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
+    return buffer;
+}
+
+std::string SideText(OrderSide side) {
+    switch (side) {
+        case OrderSide::Buy:
+            return "买入";
+        case OrderSide::Sell:
+            return "卖出";
+        case OrderSide::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+std::string JournalHeader() {
+    return Line({"时间", "命令", "代码", "名称", "方向", "委托类型", "价格", "数量", "按下委托按钮", "结果"});
+}
+
+std::string JournalRow(const CommandReport& r) {
+    return Line({TimeText(r.time), r.command, r.code, r.name, SideText(r.side), r.orderType, r.price, r.quantity,
+                 r.buttonPressed ? "是" : "否", Outcome(r)});
+}
+
+std::string OrderJournal::Folder() {
+    return m_files.UserDataFolder();
+}
+
+std::string OrderJournal::PathFor(const platform::LocalTime& t) {
+    const std::string folder = Folder();
+    if (folder.empty())
+        return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "orders-%04d%02d%02d.csv", t.year, t.month, t.day);
+    return folder + name;
+}
+
+std::string OrderJournal::Open(const platform::LocalTime& time) {
+    const std::string path = PathFor(time);
+    if (path.empty() || !m_files.CreateFolder(Folder()))
+        return {};
+    if (!m_files.FileExists(path) && !m_files.AppendFile(path, std::string(kByteOrderMark) + JournalHeader()))
+        return {};
+    return path;
+}
+
+bool OrderJournal::Write(const CommandReport& report) {
+    const std::string path = Open(report.time);
+    return !path.empty() && m_files.AppendFile(path, JournalRow(report));
+}
+
+}  // namespace kb::driver

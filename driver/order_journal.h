@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/command_report.h"
+#include "platform/files.h"
+
+namespace kb::driver {
+
+// One CSV file a day in the user's own folder (Files::UserDataFolder,
+// %LOCALAPPDATA%\Kitebar\), orders-YYYYMMDD.csv: UTF-8 with a byte order mark, so that a
+// spreadsheet reads the Chinese right, a header row, then one row per
+// command report. It holds what the commands entered and what the client
+// answered; no setting, and so never a credential.
+class OrderJournal {
+public:
+    explicit OrderJournal(platform::Files& files) : m_files(files) {}
+
+    // The folder, ending in its separator; empty when the system names none.
+    std::string Folder();
+    // The file for the day of time; empty when there is no folder.
+    std::string PathFor(const platform::LocalTime& time);
+    // Creates the folder and the day's file with its header if need be;
+    // the file's path, or empty when that failed.
+    std::string Open(const platform::LocalTime& time);
+    // Appends the report's row to the file of its day. False when it could
+    // not be written; the command goes on regardless.
+    bool Write(const CommandReport& report);
+
+private:
+    platform::Files& m_files;
+};
+
+// A field as CSV has it: quoted, with its quotes doubled, when it holds a
+// comma, a quote or a line break.
+std::string CsvField(std::string_view text);
+// The report as one CSV line, CR LF at its end: time to the millisecond,
+// command, code, name, side, order type, price, quantity, whether the button
+// was pressed, outcome.
+std::string JournalRow(const CommandReport& report);
+// The header line.
+std::string JournalHeader();
+
+}  // namespace kb::driver

@@ -1,0 +1,216 @@
+#include "driver/order_journal.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "driver/command_report.h"
+
+namespace kb::driver {
+namespace {
+
+// Files in memory, with the data folder of a Windows user.
+struct MemoryFiles final : platform::Files {
+    std::map<std::string, std::string> files;
+    std::set<std::string> folders;
+    bool failWrites = false;
+    std::string folder = "C:\\Users\\trader\\AppData\\Local\\Kitebar\\";
+
+    std::string ExecutableFolder() override { return "C:\\Kitebar\\"; }
+    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    std::optional<std::string> ReadFile(const std::string& path) override {
+        const auto it = files.find(path);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    bool WriteFile(const std::string&, std::string_view) override { return false; }
+    bool AppendFile(const std::string& path, std::string_view bytes) override {
+        if (failWrites)
+            return false;
+        files[path] += bytes;
+        return true;
+    }
+    std::string UserDataFolder() override { return folder; }
+    bool CreateFolder(const std::string& path) override {
+        folders.insert(path);
+        return true;
+    }
+    std::string GbkToUtf8(std::string_view bytes) override { return std::string(bytes); }
+    std::string Utf8ToGbk(std::string_view text) override { return std::string(text); }
+};
+
+constexpr const char* kToday = "C:\\Users\\trader\\AppData\\Local\\Kitebar\\orders-20261223.csv";
+constexpr const char* kHeader = "时间,命令,代码,名称,方向,委托类型,价格,数量,按下委托按钮,结果\r\n";
+
+CommandReport Buy() {
+    CommandReport r;
+    r.time = {2026, 12, 23, 9, 31, 5, 42, 3};
+    r.command = "买入";
+    r.code = "600000";
+    r.name = "浦发银行";
+    r.side = OrderSide::Buy;
+    r.orderType = "限价委托";
+    r.price = "10.62";
+    r.quantity = "1000";
+    r.buttonPressed = true;
+    r.answers = {{0x10010, "提示", {"您的买入委托已成功提交，", "合同编号：1001"}}};
+    return r;
+}
+
+TEST(OrderJournal, OneFileADay_ByteOrderMarkAndHeaderOnce_ThenARowPerReport) {
+    MemoryFiles files;
+    OrderJournal journal(files);
+    EXPECT_EQ(journal.PathFor(Buy().time), kToday);
+    ASSERT_TRUE(journal.Write(Buy()));
+    CommandReport cancel;
+    cancel.time = {2026, 12, 23, 14, 0, 0, 999, 3};
+    cancel.command = "撤买";
+    cancel.buttonPressed = true;
+    ASSERT_TRUE(journal.Write(cancel));
+    EXPECT_EQ(files.folders, std::set<std::string>{"C:\\Users\\trader\\AppData\\Local\\Kitebar\\"});
+    EXPECT_EQ(files.files.at(kToday), std::string("\xEF\xBB\xBF") + kHeader +
+                                          "2026-12-23 09:31:05.042,买入,600000,浦发银行,买入,限价委托,10.62,1000,是,"
+                                          "【提示】您的买入委托已成功提交， 合同编号：1001\r\n"
+                                          "2026-12-23 14:00:00.999,撤买,,,,,,,是,已按下委托按钮，交易系统没有提示\r\n");
+
+    CommandReport tomorrow = Buy();
+    tomorrow.time.day = 24;
+    ASSERT_TRUE(journal.Write(tomorrow));
+    EXPECT_TRUE(files.files.at("C:\\Users\\trader\\AppData\\Local\\Kitebar\\orders-20261224.csv")
+                    .starts_with(std::string("\xEF\xBB\xBF") + kHeader + "2026-12-24 09:31:05.042,买入"));
+}
+
+TEST(OrderJournal, FieldsWithACommaAQuoteOrALineBreakAreQuoted) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"浦发银行", "浦发银行"},
+        {"", ""},
+        {"A,B", "\"A,B\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"semi;colon\ttab", "semi;colon\ttab"},
+    };
+    for (const auto& [text, field] : cases)
+        EXPECT_EQ(CsvField(text), field) << text;
+
+    CommandReport r = Buy();
+    r.name = "平安,\"银行\"";
+    r.answers = {{0, "提示", {"委托失败：", "可用资金不足"}}};
+    EXPECT_EQ(JournalRow(r),
+              "2026-12-23 09:31:05.042,买入,600000,\"平安,\"\"银行\"\"\",买入,限价委托,10.62,1000,是,"
+              "【提示】委托失败： 可用资金不足\r\n");
+}
+
+TEST(OrderJournal, NoDataFolder_NothingIsWritten) {
+    MemoryFiles files;
+    files.folder.clear();
+    OrderJournal journal(files);
+    EXPECT_EQ(journal.Folder(), "");
+    EXPECT_EQ(journal.Open(Buy().time), "");
+    EXPECT_FALSE(journal.Write(Buy()));
+    EXPECT_TRUE(files.files.empty());
+}
+
+TEST(OrderJournal, OpenMakesTodaysFileWithItsHeaderOnly) {
+    MemoryFiles files;
+    OrderJournal journal(files);
+    EXPECT_EQ(journal.Open(Buy().time), kToday);
+    EXPECT_EQ(journal.Open(Buy().time), kToday);
+    EXPECT_EQ(files.files.at(kToday), std::string("\xEF\xBB\xBF") + kHeader);
+}
+
+struct Told {
+    std::vector<std::pair<std::string, std::string>> notices;
+    Reporter::Notify Notify() {
+        return [this](const std::string& title, const std::string& body) { notices.emplace_back(title, body); };
+    }
+};
+
+TEST(Reporter, AFailedJournalWriteIsToldOnce_AndTheReportStillReachesTheTrader) {
+    MemoryFiles files;
+    files.failWrites = true;
+    OrderJournal journal(files);
+    Told told;
+    Reporter reporter(&journal, told.Notify());
+    reporter.Report(Buy());
+    reporter.Report(Buy());
+    using Notice = std::pair<std::string, std::string>;
+    EXPECT_EQ(told.notices, (std::vector<Notice>{
+                                {"无法写入委托日志", kToday},
+                                {"买入 600000 1000股", "【提示】您的买入委托已成功提交， 合同编号：1001"},
+                                {"买入 600000 1000股", "【提示】您的买入委托已成功提交， 合同编号：1001"},
+                            }));
+}
+
+TEST(Reporter, WhatTheTraderIsTold_AndWhatTheJournalKeeps) {
+    struct Case {
+        const char* what;
+        CommandReport report;
+        std::vector<std::pair<std::string, std::string>> notices;
+        std::string outcome;
+    };
+    CommandReport twoBoxes = Buy();
+    twoBoxes.answers.push_back({0, "", {"第二个"}});
+    CommandReport notSent = Buy();
+    notSent.buttonPressed = false;
+    notSent.answers.clear();
+    notSent.notSent = "交易系统有对话框没有关闭：【提示】系统维护";
+    CommandReport filledIn = Buy();
+    filledIn.buttonPressed = false;
+    filledIn.answers.clear();
+    CommandReport noAnswer = Buy();
+    noAnswer.answers.clear();
+    CommandReport noCode;
+    noCode.command = "全部撤单";
+    noCode.notSent = "找不到交易系统的委托页面";
+    const std::vector<Case> cases = {
+        {"two boxes",
+         twoBoxes,
+         {{"买入 600000 1000股", "【提示】您的买入委托已成功提交， 合同编号：1001\n第二个"}},
+         "【提示】您的买入委托已成功提交， 合同编号：1001 / 第二个"},
+        {"stopped before the client",
+         notSent,
+         {{"买入 600000 1000股", "没有发送。交易系统有对话框没有关闭：【提示】系统维护"}},
+         "没有发送：交易系统有对话框没有关闭：【提示】系统维护"},
+        {"filled in for the trader, who sees it on the page", filledIn, {}, "已填入委托页面，没有按下委托按钮"},
+        {"pressed, and the client said nothing",
+         noAnswer,
+         {{"买入 600000 1000股", "已按下委托按钮，交易系统没有提示"}},
+         "已按下委托按钮，交易系统没有提示"},
+        {"a command without code or quantity",
+         noCode,
+         {{"全部撤单", "没有发送。找不到交易系统的委托页面"}},
+         "没有发送：找不到交易系统的委托页面"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Told told;
+        Reporter reporter(nullptr, told.Notify());
+        reporter.Report(c.report);
+        EXPECT_EQ(told.notices, c.notices);
+        EXPECT_EQ(Outcome(c.report), c.outcome);
+    }
+}
+
+TEST(Reporter, AnElevatedClientIsToldOncePerRun_AndNeverJournalledAsSent) {
+    MemoryFiles files;
+    OrderJournal journal(files);
+    Told told;
+    Reporter reporter(&journal, told.Notify());
+    CommandReport refused = Buy();
+    refused.answers.clear();
+    refused.buttonPressed = false;
+    refused.clientElevated = true;
+    reporter.Report(refused);
+    reporter.Report(refused);
+    ASSERT_EQ(told.notices.size(), 1u);
+    EXPECT_EQ(told.notices.front().first, "无法操作交易系统");
+    EXPECT_NE(told.notices.front().second.find("请以管理员身份运行 Kitebar"), std::string::npos);
+    const std::string& text = files.files.at(kToday);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_NE(text.find(",否,没有发送：交易系统以管理员身份运行，拒绝了输入\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kb::driver
