@@ -113,6 +113,8 @@ void TfrmMain::ConnectEvents() {
     OnMessage = [this](std::uint32_t message, std::uint64_t, std::int64_t lParam) {
         if (message == bar::kTrayCallbackMessage)
             TrayCallback(static_cast<std::uint32_t>(lParam & 0xFFFF));
+        if (message == bar::kShowBarMessage)
+            ShowForSecondStart();
     };
     OnTaskbarCreated = [this] { TaskbarCreated(); };
 

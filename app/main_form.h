@@ -34,6 +34,8 @@ namespace bar {
 inline constexpr ui::Color kDefaultBarColour = settings::kDefaultBarColour;
 inline constexpr const char* kTitle = "Kitebar";
 inline constexpr std::uint32_t kTrayCallbackMessage = 1124;
+// A second start of the program asks the running bar to show itself.
+inline constexpr std::uint32_t kShowBarMessage = 1125;
 inline constexpr std::uint32_t kTrayIconId = 1;
 inline constexpr std::uint32_t kSysCommandDragMove = 0xF012;
 inline constexpr std::uint32_t kHintHidePauseMs = 3000;
@@ -184,6 +186,9 @@ public:
     void WMHotKey(std::uint32_t modifiers, std::uint32_t key);
     void TrayCallback(std::uint32_t mouseMessage);
     void TaskbarCreated();
+    // Another start of the program found this bar running: it shows it (a
+    // hidden one too) in front, and ends.
+    void ShowForSecondStart();
     std::uint16_t StartHotKeyAtom() const { return m_startHotKeyAtom; }
     std::uint16_t StopHotKeyAtom() const { return m_stopHotKeyAtom; }
 

@@ -41,6 +41,13 @@ void TfrmMain::Notify(const std::string& title, const std::string& body) {
     GetApp().GetBackend().ShowTrayBalloon(IconRecord(*this), title, body);
 }
 
+void TfrmMain::ShowForSecondStart() {
+    Trace("ShowForSecondStart");
+    Show();
+    MIMin.SetCaption("最小化");
+    GetApp().GetBackend().SetForegroundWindow(*this);
+}
+
 void TfrmMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
     if (IsCtrlOnly(modifiers) && key == ui::keys::kF11)
         btBuy.Click();

@@ -180,6 +180,25 @@ tray_shot() {
   import -display "$DISPLAY" -window root -crop 240x20+1040+780 +repage "$1" 2>>"$e2e_log"
 }
 
+# The number of differing pixels of two pictures.
+pixels_differing() {  # a.png b.png
+  local diff
+  diff="$(compare -metric AE "$1" "$2" null: 2>&1 || true)"
+  echo "${diff%% *}"
+}
+
+# Wine's tray draws its icons without windows of their own: an icon shows as
+# a change in the tray corner against a picture taken before.
+wait_tray_icon() {  # before.png after.png
+  local deadline=$(($(e2e_now_ms) + 3000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    tray_shot "$2"
+    [ "$(pixels_differing "$1" "$2")" != 0 ] && return 0
+    sleep 0.1
+  done
+  fail "no tray icon appeared"
+}
+
 scenario_startup() {
   start_tradesim
   tray_shot "$artifacts/startup-tray-before.png"
@@ -191,18 +210,37 @@ scenario_startup() {
     *"rect=828,32,"*) ;;
     *) fail "bar not at its designed place 828,32: $info" ;;
   esac
-  # Wine's tray draws its icons without windows of their own: the icon shows
-  # as a change in the tray corner.
-  local deadline=$(($(e2e_now_ms) + 3000)) diff=0
-  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    tray_shot "$artifacts/startup-tray.png"
-    diff="$(compare -metric AE "$artifacts/startup-tray-before.png" "$artifacts/startup-tray.png" null: 2>&1 || true)"
-    [ "${diff%% *}" != 0 ] && break
-    sleep 0.1
-  done
-  [ "${diff%% *}" != 0 ] || fail "no tray icon appeared"
+  wait_tray_icon "$artifacts/startup-tray-before.png" "$artifacts/startup-tray.png"
   # Two programs, one bar; the settings dialog stays hidden.
   kb children Shell_TrayWnd >>"$e2e_log" || true
+}
+
+# How many visible bars there are.
+count_bars() {
+  local list
+  list="$(kb windows)" || return 1
+  grep -c -F -- "KitebarForm " <<<"${list//|/$'\n'}" || true
+}
+
+# A second kitebar.exe shows the running bar, hidden as it was, in front, and
+# ends: one bar, one tray icon.
+scenario_second_start() {
+  start_tradesim
+  tray_shot "$artifacts/second_start-tray-before.png"
+  start_kitebar
+  wait_tray_icon "$artifacts/second_start-tray-before.png" "$artifacts/second_start-tray-one.png"
+  main_menu 最小化
+  kb wait-gone KitebarForm 5000 >/dev/null || fail "the bar did not hide"
+  kb start kitebar2 "$kitebar" >/dev/null
+  local code
+  code="$(kb exited kitebar2 10000)" || fail "the second kitebar.exe kept running"
+  [ "$code" = 0 ] || fail "the second kitebar.exe ended with $code"
+  kb wait-class KitebarForm 5000 >/dev/null || fail "the hidden bar was not shown"
+  kb foreground-is KitebarForm 3000 >/dev/null || fail "the bar is not in front: $(kb foreground-is KitebarForm 1 || true)"
+  [ "$(count_bars)" -eq 1 ] || fail "not one bar: $(kb windows)"
+  tray_shot "$artifacts/second_start-tray.png"
+  [ "$(pixels_differing "$artifacts/second_start-tray-one.png" "$artifacts/second_start-tray.png")" = 0 ] ||
+    fail "the tray changed: a second icon?"
 }
 
 # Types a code and a quantity into the bar, gives the focus to another
@@ -702,7 +740,7 @@ run_scenario() {
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
-  startup:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
+  startup:bar second_start:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
   holdings_three:bar cancel_menu:bar chart_pickup:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do

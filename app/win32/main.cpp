@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/main_form.h"
+#include "app/win32/single_instance.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/files.h"
 #include "platform/win32/registry.h"
@@ -15,8 +16,19 @@
 #include "ui/application.h"
 #include "ui/win32/win32_backend.h"
 
+namespace {
+// How long a second start waits for the first to show its bar.
+constexpr DWORD kFirstBarWaitMs = 10000;
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     try {
+        // Before anything registers the hotkeys or adds an icon.
+        kb::app::win32::SingleInstance single;
+        if (!single.First()) {
+            single.ShowRunning(kb::app::bar::kShowBarMessage, kFirstBarWaitMs);
+            return 0;
+        }
         kb::win32::Win32Desktop desktop;
         kb::win32::Win32Clock clock;
         kb::win32::Win32MessagePump pump;
@@ -36,6 +48,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         app.SetTitle(kb::app::bar::kTitle);
         kb::app::TfrmMain frmMain(
             app, kb::app::Seams{desktop, pump, clock, clipboard, &registry, &dataProtection, &files, &shell});
+        single.Publish(reinterpret_cast<HWND>(static_cast<UINT_PTR>(frmMain.Handle())), kb::app::bar::kShowBarMessage);
         // Made hidden right after the bar (it loads the code table file) and
         // destroyed before it (writing the file when the table was edited).
         kb::settings::TfrmSetting frmSetting(app, frmMain, frmMain.GetSettings(), frmMain.GetCodeTable(),

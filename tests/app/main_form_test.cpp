@@ -384,8 +384,26 @@ TEST_F(MainForm, TrayCallback_DoubleClickShows_ButtonDownOpensTheMainMenuAtTheCu
         EXPECT_EQ(backend.Popups().size(), popups) << message;
     }
     // Another user message is not the tray's.
-    bar.HandleMessage(1125, 1, 513);
+    bar.HandleMessage(1126, 1, 513);
     EXPECT_EQ(backend.Popups().size(), popups);
+}
+
+TEST_F(MainForm, ASecondStartOfTheProgram_ShowsTheHiddenBarInFront) {
+    bar.Show();
+    bar.MIMinClick();
+    ASSERT_FALSE(bar.Visible());
+    b.trace.clear();
+    const int before = backend.ForegroundRequests();
+    bar.HandleMessage(1125, 0, 0);
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.MIMin.Caption(), "最小化");
+    EXPECT_TRUE(b.Traced("FormShow"));
+    EXPECT_EQ(backend.ForegroundRequests(), before + 1);
+    // A visible bar only comes to the front.
+    b.trace.clear();
+    bar.HandleMessage(1125, 0, 0);
+    EXPECT_FALSE(b.Traced("FormShow"));
+    EXPECT_EQ(backend.ForegroundRequests(), before + 2);
 }
 
 TEST_F(MainForm, DoubleClickOnTheIconOfAVisibleBar_DoesNotRunFormShowAgain) {

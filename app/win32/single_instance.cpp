@@ -1,0 +1,74 @@
+#include "app/win32/single_instance.h"
+
+namespace kb::app::win32 {
+
+namespace {
+
+// The session's own namespace: another user's bar is not this one's.
+constexpr wchar_t kRecordName[] = L"Local\\Kitebar.Bar";
+constexpr wchar_t kPublishedName[] = L"Local\\Kitebar.BarPublished";
+
+// A view of the record, unmapped on every path.
+class View {
+public:
+    View(HANDLE mapping, DWORD access, SIZE_T size) : m_data(::MapViewOfFile(mapping, access, 0, 0, size)) {}
+    ~View() {
+        if (m_data != nullptr)
+            ::UnmapViewOfFile(m_data);
+    }
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+    template <typename T>
+    T* As() const {
+        return static_cast<T*>(m_data);
+    }
+
+private:
+    void* m_data;
+};
+
+}  // namespace
+
+SingleInstance::SingleInstance() {
+    ::SetLastError(ERROR_SUCCESS);
+    m_mapping.reset(
+        ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Record), kRecordName));
+    // Without the record (the system refused it) this start is a bar of its
+    // own, as every start was before.
+    m_first = !m_mapping || ::GetLastError() != ERROR_ALREADY_EXISTS;
+    m_published.reset(::CreateEventW(nullptr, TRUE, FALSE, kPublishedName));
+}
+
+void SingleInstance::Publish(HWND bar, UINT showMessage) {
+    // A later start without administrator rights still reaches a bar that
+    // has them (as it must when the trading client runs elevated).
+    ::ChangeWindowMessageFilterEx(bar, showMessage, MSGFLT_ALLOW, nullptr);
+    if (!m_mapping)
+        return;
+    const View view(m_mapping.get(), FILE_MAP_WRITE, sizeof(Record));
+    if (auto* record = view.As<Record>()) {
+        record->processId = ::GetCurrentProcessId();
+        record->window = reinterpret_cast<ULONG_PTR>(bar);
+    }
+    if (m_published)
+        ::SetEvent(m_published.get());
+}
+
+bool SingleInstance::ShowRunning(UINT showMessage, DWORD waitMs) {
+    // The first start may still be making its bar.
+    if (!m_published || ::WaitForSingleObject(m_published.get(), waitMs) != WAIT_OBJECT_0)
+        return false;
+    const View view(m_mapping.get(), FILE_MAP_READ, sizeof(Record));
+    const auto* record = view.As<const Record>();
+    if (record == nullptr)
+        return false;
+    const HWND bar = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(record->window));
+    DWORD owner = 0;
+    if (!::IsWindow(bar) || ::GetWindowThreadProcessId(bar, &owner) == 0 || owner != record->processId)
+        return false;
+    // This start came from the trader: it may hand the foreground on.
+    ::AllowSetForegroundWindow(record->processId);
+    return ::PostMessageW(bar, showMessage, 0, 0) != FALSE;
+}
+
+}  // namespace kb::app::win32
