@@ -389,8 +389,29 @@ scenario_chart_pickup() {
   wait_code 000001
   kb tradesim chart dzh 600000 >/dev/null
   wait_code 600000
+  # A stock of the current listing, not in the 2016 one.
+  kb tradesim chart dzh 300750 >/dev/null
+  wait_code 300750
   main_menu "监控交易师(KingTrader)"
   kb tradesim chart-title dzh "大智慧 行情" >/dev/null  # no stock shown
+  wait_code 000002
+}
+
+# A code typed into the bar stays while the chart shows the same stock: no
+# tick of the pickup in 2.5 s (at least two) takes it away. The chart moving
+# to another stock replaces it.
+scenario_typed_code_stays() {
+  start_tradesim "chart=dzh 000001"
+  start_kitebar
+  wait_code 000001
+  kb set-text KitebarForm Edit 1 600036 >/dev/null
+  local deadline=$(($(e2e_now_ms) + 2500)) code
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    code="$(kb text KitebarForm Edit 1)" || true
+    [ "$code" = 600036 ] || fail "the typed code was replaced by \"$code\""
+    sleep 0.1
+  done
+  kb tradesim chart dzh 000002 >/dev/null
   wait_code 000002
 }
 
@@ -741,7 +762,7 @@ run_scenario() {
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
   startup:bar second_start:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
-  holdings_three:bar cancel_menu:bar chart_pickup:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
+  holdings_three:bar cancel_menu:bar chart_pickup:bar typed_code_stays:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"
