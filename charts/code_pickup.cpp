@@ -21,8 +21,7 @@ std::string UnknownNameTitle() {
 }
 
 std::string UnknownNameText(const std::string& name) {
-    return "大智慧显示的“" + name +
-           "”不在代码对照表中，代码框没有改变。可以在设置里的代码对照表中添加它（代码、TAB、名称）。";
+    return "大智慧显示的“" + name + "”不在代码对照表中，代码框没有改变。可以在设置里的代码对照表中添加这只股票。";
 }
 
 }  // namespace kb::charts
