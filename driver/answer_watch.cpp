@@ -12,38 +12,53 @@ constexpr std::size_t kClassUnits = kDialogClass.size() + 2;
 AnswerWatch::AnswerWatch(Driver& driver, Hwnd trading)
     : m_driver(driver), m_trading(trading), m_start(driver.clock().TickCount()) {
     platform::Desktop& desktop = driver.desktop();
-    m_watch = desktop.WatchShownWindows(desktop.ProcessOf(trading), [this](Hwnd window) { OnShown(window); });
+    m_watch = desktop.WatchTopLevelWindows(desktop.ProcessOf(trading), [this](Hwnd window) { OnWindow(window); });
     if (!m_watch)
         return;
     // A client quick enough to answer between the click and the watch has
-    // its box up by now, modal over the main window.
+    // its box made by now, modal over the main window, shown or about to be.
     if (!desktop.IsEnabled(trading)) {
-        for (Hwnd dialog : ClientDialogs(desktop, trading))
-            OnShown(dialog);
+        for (Hwnd dialog : ClientDialogs(desktop, trading, true))
+            Consider(dialog);
     }
 }
 
-void AnswerWatch::OnShown(Hwnd window) noexcept {
+void AnswerWatch::OnWindow(Hwnd window) noexcept {
     // Called from the system's dispatch, which nothing may unwind through;
     // an error is rethrown once the wait is over.
     try {
-        Read(window);
+        Consider(window);
     } catch (...) {
         if (!m_error)
             m_error = std::current_exception();
     }
 }
 
-void AnswerWatch::Read(Hwnd window) {
+void AnswerWatch::Consider(Hwnd window) {
     platform::Desktop& desktop = m_driver.desktop();
     if (window == m_trading || m_seen.count(window) != 0)
         return;
-    // Menus, tips and the client's other windows show too.
-    if (desktop.ClassName(window, kClassUnits) != kDialogClass || !desktop.IsVisible(window))
+    // Menus, tips and the client's other windows come and go too.
+    if (desktop.ClassName(window, kClassUnits) != kDialogClass)
         return;
+    if (!desktop.IsVisible(window)) {
+        m_pending.insert(window);
+        return;
+    }
+    m_pending.erase(window);
     m_seen.insert(window);
     m_answers.push_back(ReadClientDialog(desktop, window));
     m_lastAnswer = m_driver.clock().TickCount();
+}
+
+void AnswerWatch::CheckPending() {
+    for (Hwnd window : std::set<Hwnd>(m_pending)) {
+        // A box destroyed meanwhile has no class any more.
+        if (m_driver.desktop().ClassName(window, kClassUnits) != kDialogClass)
+            m_pending.erase(window);
+        else
+            Consider(window);
+    }
 }
 
 std::vector<ClientDialog> AnswerWatch::Wait(std::uint32_t boundMs, std::uint32_t settleMs) {
@@ -53,6 +68,7 @@ std::vector<ClientDialog> AnswerWatch::Wait(std::uint32_t boundMs, std::uint32_t
         pump.DispatchPending();
         if (m_error)
             std::rethrow_exception(std::exchange(m_error, nullptr));
+        CheckPending();
         const std::uint32_t now = clock.TickCount();
         const std::uint32_t elapsed = now - m_start;  // modulo 2^32
         std::uint32_t left = elapsed >= boundMs ? 0 : boundMs - elapsed;
@@ -62,7 +78,7 @@ std::vector<ClientDialog> AnswerWatch::Wait(std::uint32_t boundMs, std::uint32_t
         }
         if (left == 0)
             break;
-        pump.WaitForMessage(left);
+        pump.WaitForMessage(m_pending.empty() ? left : std::min(left, kPendingCheckMs));
     }
     return m_answers;
 }

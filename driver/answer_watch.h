@@ -15,13 +15,16 @@ namespace kb::driver {
 // after its last new dialog the watch waits for another one.
 inline constexpr std::uint32_t kAnswerWatchMs = 3000;
 inline constexpr std::uint32_t kAnswerSettleMs = 500;
+// A box the client has made but not shown yet is looked at again this often,
+// until it shows or goes: Wine tells of its creation only.
+inline constexpr std::uint32_t kPendingCheckMs = 15;
 
 // The client's answer to its order or cancel button: the dialog boxes its
 // process shows afterwards (a confirmation, a result with a contract
 // number, an error). Each is read as it appears; none is ever pressed.
 // Made right after the click was posted, so it adds nothing before the press.
-// The system tells it about each window shown: it waits blocked, without
-// looking at the windows again and again.
+// The system tells it about each window made and shown: it waits blocked,
+// and looks at no window unless the client has just made one.
 class AnswerWatch {
 public:
     AnswerWatch(Driver& driver, Hwnd trading);
@@ -37,14 +40,16 @@ public:
     std::vector<ClientDialog> Wait(std::uint32_t boundMs = kAnswerWatchMs, std::uint32_t settleMs = kAnswerSettleMs);
 
 private:
-    void OnShown(Hwnd window) noexcept;
-    void Read(Hwnd window);
+    void OnWindow(Hwnd window) noexcept;
+    void Consider(Hwnd window);
+    void CheckPending();
 
     Driver& m_driver;
     Hwnd m_trading;
     std::uint32_t m_start;
     std::uint32_t m_lastAnswer = 0;
     std::set<Hwnd> m_seen;
+    std::set<Hwnd> m_pending;  // dialog boxes made, not shown yet
     std::vector<ClientDialog> m_answers;
     std::exception_ptr m_error;
     std::unique_ptr<platform::WindowWatch> m_watch;

@@ -53,13 +53,13 @@ std::string DialogText(const ClientDialog& dialog) {
     return text;
 }
 
-std::vector<Hwnd> ClientDialogs(platform::Desktop& desktop, Hwnd trading) {
+std::vector<Hwnd> ClientDialogs(platform::Desktop& desktop, Hwnd trading, bool alsoHidden) {
     std::vector<Hwnd> dialogs;
     const std::uint32_t process = desktop.ProcessOf(trading);
     if (process == 0)
         return dialogs;
     for (Hwnd window : desktop.TopLevelWindows()) {
-        if (window == trading || desktop.ProcessOf(window) != process || !desktop.IsVisible(window))
+        if (window == trading || desktop.ProcessOf(window) != process || (!alsoHidden && !desktop.IsVisible(window)))
             continue;
         if (desktop.ClassName(window, kBufferUnits) == kDialogClass)
             dialogs.push_back(window);

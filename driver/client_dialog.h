@@ -30,7 +30,8 @@ ClientDialog ReadClientDialog(platform::Desktop& desktop, Hwnd dialog);
 std::string DialogText(const ClientDialog& dialog);
 
 // The client's dialog boxes on the screen: visible top-level "#32770"
-// windows of the trading window's process, front first.
-std::vector<Hwnd> ClientDialogs(platform::Desktop& desktop, Hwnd trading);
+// windows of the trading window's process, front first; with alsoHidden,
+// those not shown (yet) as well.
+std::vector<Hwnd> ClientDialogs(platform::Desktop& desktop, Hwnd trading, bool alsoHidden = false);
 
 }  // namespace kb::driver

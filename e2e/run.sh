@@ -173,6 +173,37 @@ scenario_tradesim_login() {
   kb wait-gone 用户登录 5000 >/dev/null || fail "the login window stayed"
 }
 
+# A click into a box just come to the front is now and then lost under Wine:
+# the button is clicked again until the client journals the answer.
+press_box_button() {  # box-title button-text journal-fragment
+  local _
+  for _ in 1 2 3; do
+    kb click-child "$1" Button "$2" >/dev/null || true
+    wait_journal "$journal" "$3" 1000 >/dev/null && return 0
+  done
+  fail "$2 in $1 did not answer the box"
+}
+
+# The client's answers: a confirmation whose 是 books the order and shows
+# its contract number, and a notice over the main window from the control
+# channel. kbdrive presses the boxes' buttons as the trader would.
+scenario_tradesim_answers() {
+  start_tradesim start-page=order answer=confirm
+  kb driver-order buy 600000 0 0 1000 submit >/dev/null
+  expect_journal "dialog 委托确认 shown: 操作类别：买入 | 证券代码：600000 | 证券名称：浦发银行 | 委托价格：10.51 | 委托数量：1000"
+  kb wait-window 委托确认 3000 >/dev/null || fail "no confirmation box"
+  screenshot "$artifacts/tradesim_answers-confirm.png"
+  [ "$(count_journal "$journal" "order #")" -eq 0 ] || fail "booked before the confirmation"
+  press_box_button 委托确认 "是(&Y)" "dialog 委托确认 answered yes"
+  expect_journal "order #1 buy 600000"
+  expect_journal "dialog 提示 shown: 您的买入委托已成功提交， | 合同编号：1001"
+  kb wait-window 提示 3000 >/dev/null || fail "no result box"
+  screenshot "$artifacts/tradesim_answers-result.png"
+  press_box_button 提示 确定 "dialog 提示 answered yes"
+  kb tradesim dialog "系统将于今晚 22:00 维护" >/dev/null
+  expect_journal "dialog 提示 shown: 系统将于今晚 22:00 维护"
+}
+
 # ---- scenarios: kitebar.exe driven as a trader would
 
 # The shell's tray corner of the virtual desktop, as an image.
@@ -413,6 +444,20 @@ scenario_typed_code_stays() {
   done
   kb tradesim chart dzh 000002 >/dev/null
   wait_code 000002
+}
+
+# A 大智慧 name the code table does not know: the box keeps its code and the
+# trader is told in a balloon of the tray icon, which takes no focus.
+scenario_unknown_name_notice() {
+  start_tradesim "chart=dzh 000001"
+  start_kitebar
+  wait_code 000001
+  kb foreground TradesimLog >/dev/null
+  kb tradesim chart-title dzh "大智慧 - [某某科技]" >/dev/null
+  kb wait-class tooltips_class32 5000 >/dev/null || fail "no balloon: $(kb windows)"
+  screenshot "$artifacts/unknown_name_notice-balloon.png"
+  kb foreground-is TradesimLog 1000 >/dev/null || fail "the balloon took the focus"
+  [ "$(kb text KitebarForm Edit 1)" = 000001 ] || fail "the code box changed"
 }
 
 # The bar's main menu as it opens on the grip, selectable items only (the
@@ -760,9 +805,9 @@ run_scenario() {
   fi
 }
 
-all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim
+all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim tradesim_answers:sim
   startup:bar second_start:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
-  holdings_three:bar cancel_menu:bar chart_pickup:bar typed_code_stays:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
+  holdings_three:bar cancel_menu:bar chart_pickup:bar typed_code_stays:bar unknown_name_notice:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

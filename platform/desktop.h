@@ -10,7 +10,7 @@
 
 namespace kb::platform {
 
-// A watch set up by Desktop::WatchShownWindows; it ends when this goes.
+// A watch set up by Desktop::WatchTopLevelWindows; it ends when this goes.
 class WindowWatch {
 public:
     virtual ~WindowWatch() = default;
@@ -91,13 +91,14 @@ public:
     // than this one (or cannot even be asked).
     virtual bool RunsElevated(Hwnd window) = 0;
 
-    // SetWinEventHook(EVENT_OBJECT_SHOW) out of context for one process:
-    // onShown gets each top-level window of that process that becomes
-    // visible, through this program's message loop (so inside a PumpWait),
+    // SetWinEventHook(EVENT_OBJECT_CREATE ... EVENT_OBJECT_SHOW) out of
+    // context for one process: onWindow gets each top-level window of that
+    // process as it is created and as it is shown (Wine tells only of the
+    // creation), through this program's message loop, so inside a PumpWait,
     // for as long as the returned watch lives. Null when no watch could be
     // set up.
-    virtual std::unique_ptr<WindowWatch> WatchShownWindows(std::uint32_t processId,
-                                                           std::function<void(Hwnd)> onShown) = 0;
+    virtual std::unique_ptr<WindowWatch> WatchTopLevelWindows(std::uint32_t processId,
+                                                              std::function<void(Hwnd)> onWindow) = 0;
 };
 
 }  // namespace kb::platform

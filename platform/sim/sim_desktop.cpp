@@ -463,16 +463,16 @@ private:
     std::uint64_t m_id;
 };
 
-std::unique_ptr<platform::WindowWatch> SimDesktop::WatchShownWindows(std::uint32_t processId,
-                                                                     std::function<void(Hwnd)> onShown) {
+std::unique_ptr<platform::WindowWatch> SimDesktop::WatchTopLevelWindows(std::uint32_t processId,
+                                                                        std::function<void(Hwnd)> onWindow) {
     if (processId == 0)
         return nullptr;
     const std::uint64_t id = m_nextWatch++;
-    m_watches->emplace(id, Watch{processId, std::move(onShown)});
+    m_watches->emplace(id, Watch{processId, std::move(onWindow)});
     return std::make_unique<SimWatch>(m_watches, id);
 }
 
-void SimDesktop::Shown(Hwnd topLevel) {
+void SimDesktop::Announce(Hwnd topLevel) {
     const Window* w = Find(topLevel);
     if (w == nullptr)
         return;
@@ -488,7 +488,7 @@ void SimDesktop::Shown(Hwnd topLevel) {
                 return;
             const auto it = live->find(id);
             if (it != live->end())
-                it->second.onShown(topLevel);
+                it->second.onWindow(topLevel);
         });
     }
 }
@@ -508,7 +508,7 @@ Hwnd SimDesktop::CreateHostWindow(Hwnd parent, std::string_view className, std::
     m_windows.emplace(handle, std::move(w));
     if (parent == 0) {
         m_topLevel.insert(m_topLevel.begin(), handle);
-        Shown(handle);
+        Announce(handle);
     } else if (Window* p = Find(parent)) {
         p->children.push_back(handle);
     }
@@ -551,8 +551,8 @@ void SimDesktop::SetVisible(Hwnd window, bool visible) {
     if (w == nullptr || w->visible == visible)
         return;
     w->visible = visible;
-    if (visible && w->parent == 0)
-        Shown(window);
+    if (visible && w->parent == 0 && m_reportsShowing)
+        Announce(window);
 }
 
 void SimDesktop::SetComboItems(Hwnd combo, const std::vector<std::string>& items) {

@@ -101,6 +101,9 @@ public:
     // The program refuses every post and send to its windows, as a client
     // run as administrator refuses a normal program's (access denied).
     void SetElevated(const HostedProgram* program, bool elevated);
+    // Whether watches hear of a top-level window being shown, or only of its
+    // creation, as under Wine 8.
+    void SetReportsShowing(bool reports) { m_reportsShowing = reports; }
 
     const std::vector<JournalEntry>& Journal() const { return m_journal; }
     void ClearJournal() { m_journal.clear(); }
@@ -134,8 +137,8 @@ public:
     bool KeyDown(std::uint8_t key) override;
     std::uint64_t RefusedInputs() override { return m_refused; }
     bool RunsElevated(Hwnd window) override;
-    std::unique_ptr<platform::WindowWatch> WatchShownWindows(std::uint32_t processId,
-                                                             std::function<void(Hwnd)> onShown) override;
+    std::unique_ptr<platform::WindowWatch> WatchTopLevelWindows(std::uint32_t processId,
+                                                                std::function<void(Hwnd)> onWindow) override;
 
     // ---- platform::Clock
     std::uint32_t TickCount() override { return static_cast<std::uint32_t>(m_startTick + m_now); }
@@ -193,12 +196,12 @@ private:
     bool RunDue();
     // A post or send to the window that its elevated program refuses; counted.
     bool Refuses(Hwnd window);
-    // Tells the watches of the window's process that it became visible.
-    void Shown(Hwnd topLevel);
+    // Tells the watches of the window's process about it (made or shown).
+    void Announce(Hwnd topLevel);
 
     struct Watch {
         std::uint32_t processId = 0;
-        std::function<void(Hwnd)> onShown;
+        std::function<void(Hwnd)> onWindow;
     };
     using Watches = std::map<std::uint64_t, Watch>;
     class SimWatch;
@@ -222,6 +225,7 @@ private:
     // Shared with the watches, which may outlive the desktop in a test.
     std::shared_ptr<Watches> m_watches = std::make_shared<Watches>();
     std::uint64_t m_nextWatch = 1;
+    bool m_reportsShowing = true;
     HostedProgram* m_program = nullptr;
     platform::LocalTime m_baseTime;
     SimClipboard m_clipboard{

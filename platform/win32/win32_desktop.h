@@ -56,8 +56,8 @@ public:
     bool KeyDown(std::uint8_t key) override;
     std::uint64_t RefusedInputs() override { return m_refused; }
     bool RunsElevated(Hwnd window) override;
-    std::unique_ptr<platform::WindowWatch> WatchShownWindows(std::uint32_t processId,
-                                                             std::function<void(Hwnd)> onShown) override;
+    std::unique_ptr<platform::WindowWatch> WatchTopLevelWindows(std::uint32_t processId,
+                                                                std::function<void(Hwnd)> onWindow) override;
 
 private:
     // SendMessageTimeout with the bound; false when the window did not

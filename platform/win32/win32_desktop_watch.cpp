@@ -50,14 +50,15 @@ std::map<HWINEVENTHOOK, Win32Watch*>& Watches() {
 
 class Win32Watch final : public platform::WindowWatch {
 public:
-    explicit Win32Watch(std::function<void(Hwnd)> onShown) : m_onShown(std::move(onShown)) {}
+    explicit Win32Watch(std::function<void(Hwnd)> onWindow) : m_onWindow(std::move(onWindow)) {}
     ~Win32Watch() override {
         if (m_hook)
             Watches().erase(m_hook.get());
     }
 
     bool Start(DWORD processId) {
-        m_hook.reset(::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, &Win32Watch::OnEvent, processId,
+        // Creation as well as showing: Wine 8 tells of no window shown.
+        m_hook.reset(::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr, &Win32Watch::OnEvent, processId,
                                        0, WINEVENT_OUTOFCONTEXT));
         if (!m_hook)
             return false;
@@ -66,20 +67,20 @@ public:
     }
 
 private:
-    // An exception cannot cross the system's dispatch: onShown must not
+    // An exception cannot cross the system's dispatch: onWindow must not
     // throw, and one that does ends the program here.
-    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG child, DWORD,
+    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD,
                                  DWORD) noexcept {
-        if (object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr)
+        if (event == EVENT_OBJECT_DESTROY || object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr)
             return;
         if (::GetAncestor(window, GA_PARENT) != ::GetDesktopWindow())
             return;
         const auto it = Watches().find(hook);
         if (it != Watches().end())
-            it->second->m_onShown(FromHwnd(window));
+            it->second->m_onWindow(FromHwnd(window));
     }
 
-    std::function<void(Hwnd)> m_onShown;
+    std::function<void(Hwnd)> m_onWindow;
     UniqueWinEventHook m_hook;
 };
 
@@ -125,11 +126,11 @@ bool Win32Desktop::RunsElevated(Hwnd window) {
     return own && theirs && *theirs > *own;
 }
 
-std::unique_ptr<platform::WindowWatch> Win32Desktop::WatchShownWindows(std::uint32_t processId,
-                                                                       std::function<void(Hwnd)> onShown) {
+std::unique_ptr<platform::WindowWatch> Win32Desktop::WatchTopLevelWindows(std::uint32_t processId,
+                                                                          std::function<void(Hwnd)> onWindow) {
     if (processId == 0)
         return nullptr;
-    auto watch = std::make_unique<Win32Watch>(std::move(onShown));
+    auto watch = std::make_unique<Win32Watch>(std::move(onWindow));
     if (!watch->Start(processId))
         return nullptr;
     return watch;

@@ -118,6 +118,20 @@ TEST(AnswerWatch, AnAnswerBeforeTheWatchBegan_IsFoundModalOverTheMainWindow) {
     EXPECT_EQ(answers.front().texts.back(), "合同编号：1001");
 }
 
+TEST(AnswerWatch, ABoxMadeBeforeTheWatchBegan_AndShownAfter_IsReadToo) {
+    AnsweringClient sim(Answer::Result);
+    sim.desktop.SetReportsShowing(false);
+    sim.Buy("600000", "1000");
+    sim.desktop.Settle();
+    const Hwnd box = sim.client.Dialogs().front();
+    sim.desktop.SetVisible(box, false);
+    AnswerWatch watch(sim.driver, sim.client.MainWindow());
+    sim.desktop.ScheduleAfter(30, [&] { sim.desktop.SetVisible(box, true); });
+    const std::vector<ClientDialog> answers = watch.Wait();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front().window, box);
+}
+
 TEST(AnswerWatch, OnlyTheClientsDialogsCount_EachOnce) {
     AnsweringClient sim(Answer::Result);
     sim.Buy("600000", "1000");
@@ -135,6 +149,33 @@ TEST(AnswerWatch, OnlyTheClientsDialogsCount_EachOnce) {
     const std::vector<ClientDialog> answers = watch.Wait();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers.front().caption, "提示");
+}
+
+TEST(AnswerWatch, ABoxMadeHiddenAndShownLater_IsReadOnceItShows_WhereOnlyItsMakingIsTold) {
+    AnsweringClient sim(Answer::None);
+    sim::SimDesktop& d = sim.desktop;
+    d.SetReportsShowing(false);
+    sim.Buy("600000", "1000");
+    const std::uint64_t pressed = d.Elapsed();
+    AnswerWatch watch(sim.driver, sim.client.MainWindow());
+    Hwnd box = 0;
+    d.ScheduleAfter(100, [&] {
+        box = d.AddWindow(0, "#32770", 0, "提示");
+        d.SetVisible(box, false);
+        d.AddWindow(box, "Static", -1, "可用资金不足");
+    });
+    std::uint64_t shown = 0;
+    d.ScheduleAfter(140, [&] {
+        d.SetVisible(box, true);
+        shown = d.Elapsed();
+    });
+    const std::vector<ClientDialog> answers = watch.Wait();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].texts, std::vector<std::string>{"可用资金不足"});
+    // Read within one look after it showed; the wait ends 500 ms later.
+    EXPECT_GE(d.Elapsed() - shown, kAnswerSettleMs);
+    EXPECT_LT(d.Elapsed() - shown, kAnswerSettleMs + kPendingCheckMs);
+    EXPECT_EQ(shown - pressed, 140u);
 }
 
 TEST(AnswerWatch, TheCancelButtonsAnswerToo) {

@@ -105,9 +105,9 @@ public:
     bool KeyDown(std::uint8_t key) override { return m_inner.KeyDown(key); }
     std::uint64_t RefusedInputs() override { return m_inner.RefusedInputs(); }
     bool RunsElevated(Hwnd window) override { return m_inner.RunsElevated(window); }
-    std::unique_ptr<platform::WindowWatch> WatchShownWindows(std::uint32_t processId,
-                                                             std::function<void(Hwnd)> onShown) override {
-        return m_inner.WatchShownWindows(processId, std::move(onShown));
+    std::unique_ptr<platform::WindowWatch> WatchTopLevelWindows(std::uint32_t processId,
+                                                                std::function<void(Hwnd)> onWindow) override {
+        return m_inner.WatchTopLevelWindows(processId, std::move(onWindow));
     }
 
 private:

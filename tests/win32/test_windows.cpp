@@ -86,4 +86,18 @@ HWND MakeChild(HWND parent, const wchar_t* className, const std::string& text, i
     return window;
 }
 
+std::unique_ptr<platform::ClipboardBackup> NoClipboard::Backup() {
+    ADD_FAILURE() << "clipboard used";
+    return nullptr;
+}
+
+std::string NoClipboard::ReadUnicodeText() {
+    ADD_FAILURE() << "clipboard used";
+    return {};
+}
+
+void NoClipboard::WriteUnicodeText(const std::string&) {
+    ADD_FAILURE() << "clipboard used";
+}
+
 }  // namespace kb::win32::test

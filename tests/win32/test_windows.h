@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_desktop.h"
 
@@ -49,5 +50,13 @@ HWND MakeChild(HWND parent, const wchar_t* className, const std::string& text, i
 inline Hwnd H(HWND window) {
     return FromHwnd(window);
 }
+
+// For driver code that must not touch the clipboard: any use fails the test.
+class NoClipboard final : public platform::Clipboard {
+public:
+    std::unique_ptr<platform::ClipboardBackup> Backup() override;
+    std::string ReadUnicodeText() override;
+    void WriteUnicodeText(const std::string& text) override;
+};
 
 }  // namespace kb::win32::test

@@ -14,20 +14,7 @@ namespace {
 // The search against a small real window tree with the trading client's
 // shape: a title fragment, a container, the order page with its marker text
 // and two "Static" 1018 with other controls between them.
-// The search never touches the clipboard.
-class NoClipboard final : public platform::Clipboard {
-public:
-    std::unique_ptr<platform::ClipboardBackup> Backup() override {
-        ADD_FAILURE() << "clipboard used";
-        return nullptr;
-    }
-    std::string ReadUnicodeText() override {
-        ADD_FAILURE() << "clipboard used";
-        return {};
-    }
-    void WriteUnicodeText(const std::string&) override { ADD_FAILURE() << "clipboard used"; }
-};
-
+// The search never touches the clipboard (NoClipboard).
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
