@@ -5,7 +5,6 @@
 //   scripts/wine-run.sh build/win/tests/win32/answer_watch_bench.exe build/win/tests/win32/dialog_helper.exe
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,24 +13,14 @@
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_desktop.h"
+#include "tests/win32/bench_clock.h"
+#include "tests/win32/dialog_helper_process.h"
 
 namespace {
 
-double CpuMs() {
-    FILETIME created, exited, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
-}
-
-double NowMs() {
-    LARGE_INTEGER frequency, now;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using kb::win32::bench::CpuMs;
+using kb::win32::bench::Median;
+using kb::win32::bench::NowMs;
 
 class NoClipboard final : public kb::platform::Clipboard {
 public:
@@ -40,11 +29,6 @@ public:
     void WriteUnicodeText(const std::string&) override {}
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -52,21 +36,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: answer_watch_bench dialog_helper.exe\n");
         return 2;
     }
-    std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return 1;
-    const kb::win32::UniqueHandleObject process(info.hProcess);
-    ::CloseHandle(info.hThread);
-    ::WaitForInputIdle(process.get(), 10000);
-    HWND helper = nullptr;
-    for (int i = 0; i < 500 && helper == nullptr; ++i) {
-        helper = ::FindWindowW(L"KbDialogHelper", L"dialog helper");
-        if (helper == nullptr)
-            ::Sleep(10);
-    }
+    const kb::win32::test::DialogHelperProcess helperProcess(argv[1]);
+    const HWND helper = helperProcess.Main();
     if (helper == nullptr)
         return 1;
 
@@ -102,6 +73,5 @@ int wmain(int argc, wchar_t** argv) {
                     answers.size() == 1 ? "" : "s", NowMs() - t0,
                     answers.empty() ? "" : (" (\"" + answers[0].caption + "\")").c_str());
     }
-    ::TerminateProcess(process.get(), 0);
     return 0;
 }

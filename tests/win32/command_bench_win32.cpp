@@ -29,6 +29,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "settings/settings_model.h"
 #include "tests/driver/fixed_bar.h"
+#include "tests/win32/bench_clock.h"
 
 namespace {
 
@@ -119,17 +120,8 @@ private:
     platform::Desktop& m_inner;
 };
 
-double NowMs() {
-    LARGE_INTEGER frequency, counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using win32::bench::Median;
+using win32::bench::NowMs;
 
 std::string CallText(const Calls& c) {
     char text[200];

@@ -7,17 +7,11 @@
 
 #include "platform/pump.h"
 #include "platform/win32/win32_desktop.h"
+#include "tests/win32/bench_clock.h"
 
 namespace {
 
-double CpuMs() {
-    FILETIME created, exited, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto ticks = [](const FILETIME& t) {
-        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;  // 100 ns units
-}
+using kb::win32::bench::CpuMs;
 
 class PollingPump final : public kb::platform::MessagePump {
 public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "dialog_helper_process.h"
 #include "driver/answer_watch.h"
 #include "driver/client_ready.h"
 #include "platform/win32/text.h"
@@ -15,70 +16,10 @@
 namespace kb::win32::test {
 namespace {
 
-std::wstring ObjectName(HANDLE object) {
-    wchar_t name[256] = {};
-    DWORD needed = 0;
-    ::GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, &needed);
-    return name;
-}
-
-// dialog_helper.exe, on this test's desktop, until the test ends.
-class Helper {
-public:
-    Helper() {
-        std::wstring desktop =
-            ObjectName(::GetProcessWindowStation()) + L"\\" + ObjectName(::GetThreadDesktop(::GetCurrentThreadId()));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.lpDesktop = desktop.data();
-        std::wstring commandLine = L"\"" + Widen(KB_DIALOG_HELPER) + L"\"";
-        PROCESS_INFORMATION info{};
-        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &info))
-            return;
-        m_process.reset(info.hProcess);
-        ::CloseHandle(info.hThread);
-        m_id = info.dwProcessId;
-        ::WaitForInputIdle(m_process.get(), 10000);
-        // The helper of an earlier test may still have its window.
-        for (int i = 0; i < 500 && m_main == nullptr; ++i) {
-            for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, L"KbDialogHelper", L"dialog helper")) != nullptr;) {
-                DWORD owner = 0;
-                if (::GetWindowThreadProcessId(w, &owner) != 0 && owner == m_id)
-                    m_main = w;
-            }
-            if (m_main == nullptr)
-                ::Sleep(10);
-        }
-    }
-    ~Helper() {
-        if (m_process) {
-            ::TerminateProcess(m_process.get(), 0);
-            ::WaitForSingleObject(m_process.get(), 5000);
-        }
-    }
-    HWND Main() const { return m_main; }
-    DWORD Id() const { return m_id; }
-    // Until the helper's message box has disabled its main window.
-    bool WaitDisabled() const {
-        for (int i = 0; i < 500; ++i) {
-            if (!::IsWindowEnabled(m_main))
-                return true;
-            ::Sleep(10);
-        }
-        return false;
-    }
-
-private:
-    UniqueHandleObject m_process;
-    DWORD m_id = 0;
-    HWND m_main = nullptr;
-};
-
 struct WatchTest : ::testing::Test {
     void SetUp() override { ASSERT_NE(helper.Main(), nullptr) << "dialog_helper.exe did not start"; }
 
-    Helper helper;
+    DialogHelperProcess helper{Widen(KB_DIALOG_HELPER)};
     Win32Desktop desktop;
     Win32Clock clock;
     Win32MessagePump pump;
