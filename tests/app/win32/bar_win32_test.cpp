@@ -353,8 +353,8 @@ TEST_F(BarWindow, RightClickOpensTheSystemsPopupMenus_CountThePreset_ButtonsTheM
     };
     const Case cases[] = {
         {&bar->count, 8 + 14, "menu-pop.bmp"},  // the eight default presets above the fixed items
-        {&bar->btBuy, 22 - 4 - 1, "menu-popmain-buy.bmp"},
-        {&bar->btSell, 22 - 1, "menu-popmain-sell.bmp"},
+        {&bar->btBuy, 23 - 4 - 1, "menu-popmain-buy.bmp"},
+        {&bar->btSell, 23 - 1, "menu-popmain-sell.bmp"},
     };
     const int left = 828 + 1;
     const int top = 32 + 1;
