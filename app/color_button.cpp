@@ -22,8 +22,11 @@ void TColorButton::SetButtonStyle(bool isDefault) {
 }
 
 void TColorButton::DrawItem(ui::Canvas& canvas, const ui::DrawItemState& state) {
-    const int width = Width();
-    const int height = Height();
+    // In the canvas's pixels: on a scaled display the face and the caption
+    // grow, while the outline, frame and focus cues stay as thin as the
+    // system draws its own.
+    const int width = canvas.Scaled(Width());
+    const int height = canvas.Scaled(Height());
     const ui::Rect client{0, 0, width, height};
     ui::Rect r = client;
     std::uint32_t flags = ui::frame::kButtonPush | ui::frame::kAdjustRect;

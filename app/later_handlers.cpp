@@ -143,7 +143,7 @@ void TfrmMain::countKeyPress(char32_t& key) {
     if (key == U' ') {
         // Below the box, 10 pixels to its left. The space is then discarded
         // like every other key the box does not take.
-        pop.Popup({Left() + count.Left() - 10, Top() + count.Top() + count.Height()});
+        pop.Popup(GetApp().GetBackend().ScreenPointOf(*this, {count.Left() - 10, count.Top() + count.Height()}));
     }
     if (!quantity::CountKeyAllowed(key))
         key = 0;

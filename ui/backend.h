@@ -53,12 +53,16 @@ public:
     // The primary screen's work area.
     virtual Rect WorkArea() = 0;
     virtual Point CursorPos() = 0;
+    // The screen point at offset, in the form's 96-DPI units, from the
+    // top-left corner of the form's window.
+    virtual Point ScreenPointOf(const Form& form, Point offset) = 0;
     // Mouse input goes to the control, also outside its window, until the
     // capture is released.
     virtual void SetCapture(Control& control) = 0;
     virtual void ReleaseCapture() = 0;
-    // The colour of one screen pixel; nullopt where it cannot be read.
-    virtual std::optional<Color> ScreenPixel(Point screen) = 0;
+    // The colour of the screen pixel under the pointer; nullopt where none
+    // can be read.
+    virtual std::optional<Color> PixelUnderCursor() = 0;
     // WM_SYSCOMMAND sent to the form's window (the system move loop for
     // 0xF012 runs inside).
     virtual void SysCommand(Form& form, std::uint32_t command) = 0;

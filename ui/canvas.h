@@ -28,6 +28,9 @@ struct DrawItemState {
 class Canvas {
 public:
     virtual ~Canvas() = default;
+    // A length in the widget layer's 96-DPI units as this canvas draws it:
+    // in device pixels of the window's DPI on Windows.
+    virtual int Scaled(int length) { return length; }
     virtual Color SystemColor(SysColor which) = 0;
     virtual void SetPen(Color color, int width) = 0;
     virtual void SetSolidBrush(Color color) = 0;

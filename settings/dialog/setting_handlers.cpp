@@ -64,9 +64,8 @@ void TfrmSetting::Image1MouseDown(ui::MouseButton button, ui::ShiftState, int, i
 void TfrmSetting::Image1MouseMove(ui::MouseButton, ui::ShiftState shift, int, int) {
     if (!shift.left)
         return;
-    ui::Backend& backend = GetApp().GetBackend();
     // Off every screen there is no pixel: the bar keeps its colour.
-    const std::optional<ui::Color> colour = backend.ScreenPixel(backend.CursorPos());
+    const std::optional<ui::Color> colour = GetApp().GetBackend().PixelUnderCursor();
     if (!colour)
         return;
     Panel1.SetColor(*colour);

@@ -92,9 +92,9 @@ void HeadlessBackend::StopTimer(Timer& timer) {
     m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
 }
 
-std::optional<Color> HeadlessBackend::ScreenPixel(Point screen) {
+std::optional<Color> HeadlessBackend::PixelUnderCursor() {
     ++m_pixelReads;
-    const auto it = m_pixels.find({screen.x, screen.y});
+    const auto it = m_pixels.find({m_cursor.x, m_cursor.y});
     if (it == m_pixels.end())
         return std::nullopt;
     return it->second;

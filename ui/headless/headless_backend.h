@@ -89,12 +89,15 @@ public:
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override { return m_workArea; }
     Point CursorPos() override { return m_cursor; }
+    Point ScreenPointOf(const Form& form, Point offset) override {
+        return {form.Left() + offset.x, form.Top() + offset.y};
+    }
     void SetCapture(Control& control) override { m_captured = &control; }
     void ReleaseCapture() override {
         ++m_captureReleases;
         m_captured = nullptr;
     }
-    std::optional<Color> ScreenPixel(Point screen) override;
+    std::optional<Color> PixelUnderCursor() override;
     void SysCommand(Form& form, std::uint32_t command) override;
     void SetForegroundWindow(Form&) override { ++m_foreground; }
     std::uint16_t AddGlobalAtom(const std::string& name) override;

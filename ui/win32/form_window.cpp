@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi_canvas.h"
 #include "ui/win32/win32_backend.h"
 
@@ -22,6 +23,10 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"KitebarForm";
 constexpr UINT_PTR kSubclassId = 1;
+// A combo box's window holds its drop-down list below the box.
+constexpr int kComboListHeight = 200;
+// Longer hints wrap at this width.
+constexpr int kHintMaxWidth = 600;
 
 ShiftState ShiftFromMouse(WPARAM keys) {
     return {.shift = (keys & MK_SHIFT) != 0,
@@ -89,7 +94,6 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form),
     const wchar_t* cls = L"STATIC";
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    int height = control.Height();
     if (control.Visible())
         style |= WS_VISIBLE;
     if (!control.Enabled())
@@ -126,7 +130,6 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form),
             style |= WS_VSCROLL | CBS_AUTOHSCROLL |
                      (static_cast<const ComboBox&>(control).Style() == ComboStyle::DropDownList ? CBS_DROPDOWNLIST
                                                                                                 : CBS_DROPDOWN);
-            height += 200;  // the drop-down list
             break;
         case ControlKind::Memo: {
             const auto& memo = static_cast<const Memo&>(control);
@@ -164,10 +167,10 @@ ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form),
     HWND parent = form.Hwnd();
     if (const Control* container = ContainerOf(control); container && container->Kind() == ControlKind::GroupBox)
         parent = static_cast<ControlWindow*>(container->Peer())->Hwnd();
-    const Point offset = ContainerOffset();
+    const RECT place = DeviceRect();
     const std::wstring text = control.Kind() == ControlKind::Image ? std::wstring() : Widen(control.Text());
-    m_hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, offset.x + control.Left(), offset.y + control.Top(),
-                               control.Width(), height, parent, nullptr, form.Backend().Instance(), nullptr);
+    m_hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, place.left, place.top, place.right - place.left,
+                               place.bottom - place.top, parent, nullptr, form.Backend().Instance(), nullptr);
     if (!m_hwnd)
         throw std::runtime_error("CreateWindowEx failed for " + control.Name());
     ::SetWindowSubclass(m_hwnd, &ControlWindow::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -198,6 +201,31 @@ ControlWindow::~ControlWindow() {
     }
 }
 
+RECT ControlWindow::DeviceRect() const {
+    const Scale& scale = m_form.GetScale();
+    const Point offset = ContainerOffset();
+    int height = m_control.Height();
+    if (m_control.Kind() == ControlKind::ComboBox)
+        height += kComboListHeight;
+    // Sizes are scaled as sizes, not as the difference of scaled edges, so
+    // that controls of one size (the two colour buttons) stay alike.
+    const int left = scale.ToDevice(offset.x + m_control.Left());
+    const int top = scale.ToDevice(offset.y + m_control.Top());
+    return {left, top, left + scale.ToDevice(m_control.Width()), top + scale.ToDevice(height)};
+}
+
+void ControlWindow::Place() {
+    const RECT place = DeviceRect();
+    ::SetWindowPos(m_hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ControlWindow::ApplyScale() {
+    Place();
+    ApplyFont();
+    ApplyPicture();
+}
+
 Point ControlWindow::ContainerOffset() const {
     Point offset;
     const Control* container = ContainerOf(m_control);
@@ -209,7 +237,7 @@ Point ControlWindow::ContainerOffset() const {
 }
 
 void ControlWindow::ApplyFont() {
-    const LOGFONTW lf = ToLogFont(m_control.GetFont());
+    const LOGFONTW lf = ToLogFont(m_control.GetFont(), m_form.GetScale());
     kb::win32::UniqueHgdiobj font(::CreateFontIndirectW(&lf));
     ::SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     m_font = std::move(font);
@@ -223,15 +251,17 @@ void ControlWindow::ApplyPicture() {
         name = static_cast<const Image&>(m_control).Picture();
     if (name.empty())
         return;
-    const std::wstring resource = Widen(name);
     const HINSTANCE instance = m_form.Backend().Instance();
+    const int dpi = m_form.GetScale().Dpi();
     if (m_control.Kind() == ControlKind::Button) {
+        const std::wstring resource = PictureFor(instance, name, RT_BITMAP, dpi);
         kb::win32::UniqueHgdiobj bitmap(
             ::LoadImageW(instance, resource.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT));
         ::SendMessageW(m_hwnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
         m_picture = std::move(bitmap);
     } else {
         // At the size it was drawn in, not the system's icon size.
+        const std::wstring resource = PictureFor(instance, name, RT_GROUP_ICON, dpi);
         kb::win32::UniqueHicon icon(static_cast<HICON>(::LoadImageW(instance, resource.c_str(), IMAGE_ICON, 0, 0, 0)));
         ::SendMessageW(m_hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
         m_icon = std::move(icon);
@@ -256,15 +286,9 @@ void ControlWindow::ApplyItems() {
 
 void ControlWindow::Changed(Property what) {
     switch (what) {
-        case Property::Bounds: {
-            const Point offset = ContainerOffset();
-            int height = m_control.Height();
-            if (m_control.Kind() == ControlKind::ComboBox)
-                height += 200;
-            ::SetWindowPos(m_hwnd, nullptr, offset.x + m_control.Left(), offset.y + m_control.Top(), m_control.Width(),
-                           height, SWP_NOZORDER | SWP_NOACTIVATE);
+        case Property::Bounds:
+            Place();
             break;
-        }
         case Property::Text:
             m_writing = true;
             if (m_control.Kind() != ControlKind::ComboBox ||
@@ -358,7 +382,7 @@ void ControlWindow::Command(WORD code) {
 void ControlWindow::DrawItem(const DRAWITEMSTRUCT& dis) {
     if (m_control.Kind() != ControlKind::Button)
         return;
-    GdiCanvas canvas(dis.hDC);
+    GdiCanvas canvas(dis.hDC, m_form.GetScale());
     DrawItemState state;
     state.selected = (dis.itemState & ODS_SELECTED) != 0;
     state.focused = (dis.itemState & ODS_FOCUS) != 0;
@@ -398,6 +422,10 @@ LRESULT CALLBACK ControlWindow::SubclassProc(HWND hwnd, UINT message, WPARAM wPa
         control->m_form.Backend().Pending().Store(std::current_exception());
         return ::DefSubclassProc(hwnd, message, wParam, lParam);
     }
+}
+
+Point ControlWindow::MousePoint(LPARAM lParam) const {
+    return m_form.GetScale().ToLogical(Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
 LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -440,22 +468,22 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
             const LRESULT result = def();
-            m_control.HandleMouseDown(ButtonOf(message, wParam), ShiftFromMouse(wParam), GET_X_LPARAM(lParam),
-                                      GET_Y_LPARAM(lParam));
+            const Point at = MousePoint(lParam);
+            m_control.HandleMouseDown(ButtonOf(message, wParam), ShiftFromMouse(wParam), at.x, at.y);
             return result;
         }
         case WM_MOUSEMOVE: {
             const LRESULT result = def();
-            m_control.HandleMouseMove(ButtonOf(message, wParam), ShiftFromMouse(wParam), GET_X_LPARAM(lParam),
-                                      GET_Y_LPARAM(lParam));
+            const Point at = MousePoint(lParam);
+            m_control.HandleMouseMove(ButtonOf(message, wParam), ShiftFromMouse(wParam), at.x, at.y);
             return result;
         }
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
             const LRESULT result = def();
-            m_control.HandleMouseUp(ButtonOf(message, wParam), ShiftFromMouse(wParam), GET_X_LPARAM(lParam),
-                                    GET_Y_LPARAM(lParam));
+            const Point at = MousePoint(lParam);
+            m_control.HandleMouseUp(ButtonOf(message, wParam), ShiftFromMouse(wParam), at.x, at.y);
             return result;
         }
         case WM_LBUTTONDBLCLK: {
@@ -504,28 +532,23 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form)
     const HINSTANCE instance = backend.Instance();
     RegisterClassOnce(instance, kFormClass, nullptr);
     const WindowParams& params = form.Params();
-    int width = form.Width();
-    int height = form.Height();
-    if (form.ClientSize().cx > 0) {
-        RECT rc{0, 0, form.ClientSize().cx, form.ClientSize().cy};
-        ::AdjustWindowRectEx(&rc, params.style, FALSE, params.exStyle);
-        width = rc.right - rc.left;
-        height = rc.bottom - rc.top;
-    }
     HWND owner = params.ownerIsDesktop ? ::GetDesktopWindow() : nullptr;
     if (params.owner)
         owner = backend.WindowOf(*params.owner);
+    // Sized for the system DPI first; the window then says which DPI its
+    // place on the screen has.
+    m_scale = Scale(SystemDpi());
+    SIZE size = WindowSize(m_scale, params.style, params.exStyle);
+    if (form.ClientSize().cx <= 0)
+        size = {m_scale.ToDevice(form.Width()), m_scale.ToDevice(form.Height())};
     Create(instance, kFormClass, params.exStyle, params.style & ~WS_VISIBLE, Widen(form.Text()), form.Left(),
-           form.Top(), width, height, owner);
-    if (!form.Icon().empty()) {
-        const std::wstring name = Widen(form.Icon());
-        if (HICON big = ::LoadIconW(instance, name.c_str()))
-            ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        if (auto small =
-                static_cast<HICON>(::LoadImageW(instance, name.c_str(), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                ::GetSystemMetrics(SM_CYSMICON), LR_SHARED)))
-            ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+           form.Top(), size.cx, size.cy, owner);
+    if (const Scale own(WindowDpi(Hwnd())); own != m_scale) {
+        m_scale = own;
+        if (form.ClientSize().cx > 0)
+            PlaceWindow();
     }
+    ApplyIcons();
     form.AttachHandle(reinterpret_cast<std::uintptr_t>(Hwnd()));
     form.AttachPeer(this);
     SyncBounds();
@@ -577,7 +600,6 @@ void FormWindow::CreateTooltips() {
                                   m_backend.Instance(), nullptr);
     if (!m_tooltip)
         return;
-    ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
     for (const auto& control : m_controls)
         UpdateHint(*control);
     ApplyHintSettings();
@@ -604,17 +626,62 @@ void FormWindow::ApplyHintSettings() {
         return;
     const Application& app = m_form.GetApp();
     ::SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(app.HintHidePause()));
+    ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, m_scale.ToDevice(kHintMaxWidth));
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     LOGFONTW lf = metrics.lfStatusFont;
-    HDC screen = ::GetDC(nullptr);
-    lf.lfHeight = -::MulDiv(app.HintFontSize(), ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+    // Points at the DPI of the form the hints belong to.
+    lf.lfHeight = -::MulDiv(app.HintFontSize(), m_scale.Dpi(), 72);
     kb::win32::UniqueHgdiobj font(::CreateFontIndirectW(&lf));
     ::SendMessageW(m_tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     m_hintFont = std::move(font);
     ::SendMessageW(m_tooltip, TTM_ACTIVATE, m_form.ShowHint() ? TRUE : FALSE, 0);
+}
+
+SIZE FormWindow::WindowSize(const Scale& scale, DWORD style, DWORD exStyle) const {
+    const Size client = m_form.ClientSize();
+    const RECT rc =
+        WindowRectForClient(scale.ToDevice(client.cx), scale.ToDevice(client.cy), style, exStyle, scale.Dpi());
+    return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void FormWindow::PlaceWindow() {
+    // A form without a client size of its own keeps the window's size.
+    SIZE size{m_form.Width(), m_form.Height()};
+    if (m_form.ClientSize().cx > 0)
+        size = WindowSize(m_scale, static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE)),
+                          static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE)));
+    ::SetWindowPos(Hwnd(), nullptr, m_form.Left(), m_form.Top(), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::ApplyIcons() {
+    if (m_form.Icon().empty())
+        return;
+    // Drawn per size: each is loaded at the size this DPI shows it.
+    const std::wstring name = Widen(m_form.Icon());
+    const auto load = [&](int metric) {
+        const int size = SystemMetric(metric, m_scale.Dpi());
+        return kb::win32::UniqueHicon(
+            static_cast<HICON>(::LoadImageW(m_backend.Instance(), name.c_str(), IMAGE_ICON, size, size, 0)));
+    };
+    kb::win32::UniqueHicon big = load(SM_CXICON);
+    kb::win32::UniqueHicon small = load(SM_CXSMICON);
+    ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    m_bigIcon = std::move(big);
+    m_smallIcon = std::move(small);
+}
+
+void FormWindow::DpiChanged(int dpi, const RECT& suggested) {
+    m_scale = Scale(dpi);
+    ::SetWindowPos(Hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& control : m_controls)
+        control->ApplyScale();
+    ApplyIcons();
+    ApplyHintSettings();
+    Invalidate(false);
 }
 
 void FormWindow::SyncBounds() {
@@ -625,19 +692,9 @@ void FormWindow::SyncBounds() {
 
 void FormWindow::Changed(Property what) {
     switch (what) {
-        case Property::Bounds: {
-            int width = m_form.Width();
-            int height = m_form.Height();
-            if (m_form.ClientSize().cx > 0) {
-                RECT rc{0, 0, m_form.ClientSize().cx, m_form.ClientSize().cy};
-                ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE)), FALSE,
-                                     static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE)));
-                width = rc.right - rc.left;
-                height = rc.bottom - rc.top;
-            }
-            ::SetWindowPos(Hwnd(), nullptr, m_form.Left(), m_form.Top(), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        case Property::Bounds:
+            PlaceWindow();
             break;
-        }
         case Property::Visible:
             if (m_form.Visible()) {
                 ApplyHintSettings();
@@ -722,6 +779,19 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGED:
             SyncBounds();
             break;
+        case kWmGetDpiScaledSize:
+            // The size the window takes at the new DPI, so that the system's
+            // suggestion in WM_DPICHANGED is this size.
+            if (m_form.ClientSize().cx > 0) {
+                *reinterpret_cast<SIZE*>(lParam) = WindowSize(
+                    Scale(static_cast<int>(wParam)), static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE)),
+                    static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE)));
+                return TRUE;
+            }
+            break;
+        case WM_DPICHANGED:
+            DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_HOTKEY:
             m_form.HandleHotKey(static_cast<std::uint32_t>(wParam), LOWORD(lParam), HIWORD(lParam));
             return 0;

@@ -9,6 +9,7 @@
 #include "platform/win32/unique_handle.h"
 #include "ui/control.h"
 #include "ui/form.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/window_base.h"
 
 namespace kb::ui::win32 {
@@ -36,6 +37,8 @@ public:
     void DrawItem(const DRAWITEMSTRUCT& dis);
     // WM_CTLCOLOR*: sets the colours, returns the background brush.
     HBRUSH ControlColor(HDC dc);
+    // Places the control and picks its font and picture for the form's DPI.
+    void ApplyScale();
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -44,6 +47,11 @@ private:
     void ApplyFont();
     void ApplyPicture();
     void ApplyItems();
+    // The control's window rectangle in its container, in device pixels.
+    RECT DeviceRect() const;
+    void Place();
+    // A mouse message's point, in the widget layer's units.
+    Point MousePoint(LPARAM lParam) const;
     // Where the control's parent widget lies in the window the control's
     // own window sits in (a form or a group box): 0,0 unless the parent is a
     // widget without a window of its own.
@@ -67,6 +75,8 @@ public:
 
     Form& Widget() const { return m_form; }
     Win32Backend& Backend() const { return m_backend; }
+    // The form's DPI: every control and font of it is laid out at this one.
+    const Scale& GetScale() const { return m_scale; }
     ControlWindow* Find(HWND hwnd) const;
     // The widget control that hwnd belongs to (a combo's inner edit included).
     ControlWindow* FindOwning(HWND hwnd) const;
@@ -87,12 +97,21 @@ protected:
 private:
     void CreateTooltips();
     void SyncBounds();
+    // The window's size around the form's client size at that scale.
+    SIZE WindowSize(const Scale& scale, DWORD style, DWORD exStyle) const;
+    void PlaceWindow();
+    void ApplyIcons();
+    // WM_DPICHANGED: the window moved to a display of another DPI.
+    void DpiChanged(int dpi, const RECT& suggested);
 
     Win32Backend& m_backend;
     Form& m_form;
     std::vector<std::unique_ptr<ControlWindow>> m_controls;
     std::map<Color, kb::win32::UniqueHgdiobj> m_brushes;
     kb::win32::UniqueHgdiobj m_hintFont;
+    kb::win32::UniqueHicon m_bigIcon;
+    kb::win32::UniqueHicon m_smallIcon;
+    Scale m_scale;
     HWND m_tooltip = nullptr;
     HWND m_lastFocus = nullptr;
 };

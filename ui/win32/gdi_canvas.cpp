@@ -8,9 +8,9 @@ namespace kb::ui::win32 {
 
 using kb::win32::Widen;
 
-LOGFONTW ToLogFont(const Font& font) {
+LOGFONTW ToLogFont(const Font& font, const Scale& scale) {
     LOGFONTW lf{};
-    lf.lfHeight = -font.height;
+    lf.lfHeight = -scale.ToDevice(font.height);
     lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = font.italic ? TRUE : FALSE;
     lf.lfUnderline = font.underline ? TRUE : FALSE;
@@ -22,7 +22,7 @@ LOGFONTW ToLogFont(const Font& font) {
     return lf;
 }
 
-GdiCanvas::GdiCanvas(HDC dc) : m_dc(dc), m_savedDc(::SaveDC(dc)) {}
+GdiCanvas::GdiCanvas(HDC dc, const Scale& scale) : m_dc(dc), m_scale(scale), m_savedDc(::SaveDC(dc)) {}
 
 GdiCanvas::~GdiCanvas() {
     // Deselect ours before they are freed.
@@ -69,7 +69,7 @@ void GdiCanvas::FillRect(const Rect& r) {
 }
 
 void GdiCanvas::SetFont(const Font& font) {
-    const LOGFONTW lf = ToLogFont(font);
+    const LOGFONTW lf = ToLogFont(font, m_scale);
     kb::win32::UniqueHgdiobj handle(::CreateFontIndirectW(&lf));
     ::SelectObject(m_dc, handle.get());
     m_font = std::move(handle);

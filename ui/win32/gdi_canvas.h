@@ -4,6 +4,7 @@
 
 #include "platform/win32/unique_handle.h"
 #include "ui/canvas.h"
+#include "ui/win32/dpi.h"
 
 namespace kb::ui::win32 {
 
@@ -12,18 +13,20 @@ inline COLORREF ToColorRef(Color color) {
     return static_cast<COLORREF>(color & 0x00FFFFFF);
 }
 
-// Builds the GDI font of a widget font (height in pixels).
-LOGFONTW ToLogFont(const Font& font);
+// Builds the GDI font of a widget font (its height in 96-DPI pixels) for a
+// window of that scale.
+LOGFONTW ToLogFont(const Font& font, const Scale& scale);
 
-// Draws on one device context; every object it selects is deselected and
-// freed when it goes.
+// Draws on one device context in its device pixels; every object it selects
+// is deselected and freed when it goes.
 class GdiCanvas final : public Canvas {
 public:
-    explicit GdiCanvas(HDC dc);
+    GdiCanvas(HDC dc, const Scale& scale);
     ~GdiCanvas() override;
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
 
+    int Scaled(int length) override { return m_scale.ToDevice(length); }
     Color SystemColor(SysColor which) override;
     void SetPen(Color color, int width) override;
     void SetSolidBrush(Color color) override;
@@ -42,6 +45,7 @@ private:
     void Select(HGDIOBJ object, HGDIOBJ& original);
 
     HDC m_dc;
+    Scale m_scale;
     int m_savedDc;
     kb::win32::UniqueHgdiobj m_pen;
     kb::win32::UniqueHgdiobj m_brush;

@@ -13,6 +13,7 @@
 #include "platform/win32/unique_handle.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/gdi_canvas.h"
 
@@ -42,8 +43,10 @@ void CopyTruncated(wchar_t (&field)[N], const std::wstring& text) {
     field[length] = L'\0';
 }
 
-HICON ProgramIcon(HINSTANCE instance, int size) {
-    return static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+// The icon's own drawing for that size (a shared icon would be the size it
+// was first loaded at). The shell copies what it is given.
+kb::win32::UniqueHicon ProgramIcon(HINSTANCE instance, int size) {
+    return kb::win32::UniqueHicon(static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, size, size, 0)));
 }
 
 }  // namespace
@@ -189,6 +192,8 @@ void Win32Backend::ShowModal(Form& form) {
 
 void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
     const HWND owner = WindowOf(menu.Owner());
+    const FormWindow* ownerWindow = FindForm(owner);
+    const int dpi = ownerWindow ? ownerWindow->GetScale().Dpi() : SystemDpi();
     std::vector<kb::win32::UniqueHgdiobj> bitmaps;
     kb::win32::UniqueHmenu handle(::CreatePopupMenu());
     std::vector<MenuItem*> ids;
@@ -214,8 +219,9 @@ void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
         if (item.Default())
             ::SetMenuDefaultItem(handle.get(), id, FALSE);
         if (!item.Picture().empty()) {
-            kb::win32::UniqueHgdiobj bitmap(
-                ::LoadImageW(m_instance, Widen(item.Picture()).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+            kb::win32::UniqueHgdiobj bitmap(::LoadImageW(m_instance,
+                                                         PictureFor(m_instance, item.Picture(), RT_BITMAP, dpi).c_str(),
+                                                         IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
             MENUITEMINFOW info{};
             info.cbSize = sizeof info;
             info.fMask = MIIM_BITMAP;
@@ -268,13 +274,23 @@ void Win32Backend::SetCapture(Control& control) {
         ::SetCapture(window->Hwnd());
 }
 
-std::optional<Color> Win32Backend::ScreenPixel(Point screen) {
+Point Win32Backend::ScreenPointOf(const Form& form, Point offset) {
+    const FormWindow* window = FindForm(WindowOf(form));
+    const Point device = window ? window->GetScale().ToDevice(offset) : offset;
+    return {form.Left() + device.x, form.Top() + device.y};
+}
+
+std::optional<Color> Win32Backend::PixelUnderCursor() {
+    // The pointer and the screen read in one coordinate space, the
+    // physical one, also on a display the program is scaled on.
+    const PhysicalPixels physical;
+    const POINT at = PhysicalPixels::CursorPos();
     // The screen's context is taken for this one read and given back at
     // once: a drag reads it on every move.
     const kb::win32::WindowDc dc(nullptr);
     if (!dc)
         return std::nullopt;
-    const COLORREF pixel = ::GetPixel(dc.get(), screen.x, screen.y);
+    const COLORREF pixel = ::GetPixel(dc.get(), at.x, at.y);
     if (pixel == CLR_INVALID)
         return std::nullopt;
     return pixel;
@@ -308,7 +324,9 @@ bool Win32Backend::AddTrayIcon(const TrayIconData& icon) {
     data.uID = icon.id;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = icon.callbackMessage;
-    data.hIcon = ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXSMICON));
+    // The notification area is drawn at the system DPI.
+    const kb::win32::UniqueHicon small = ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXSMICON));
+    data.hIcon = small.get();
     const std::wstring tip = Widen(icon.tip);
     std::wcsncpy(data.szTip, tip.c_str(), 63);
     return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
@@ -337,8 +355,8 @@ void Win32Backend::ShowTrayBalloon(const TrayIconData& icon, const std::string& 
 }
 
 void Win32Backend::ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) {
-    ::ShellAboutW(WindowOf(owner), Widen(appText).c_str(), Widen(otherText).c_str(),
-                  ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXICON)));
+    const kb::win32::UniqueHicon icon = ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXICON));
+    ::ShellAboutW(WindowOf(owner), Widen(appText).c_str(), Widen(otherText).c_str(), icon.get());
 }
 
 bool Win32Backend::ExecuteColorDialog(Color& color) {
@@ -355,7 +373,9 @@ bool Win32Backend::ExecuteColorDialog(Color& color) {
 }
 
 bool Win32Backend::ExecuteFontDialog(Font& font) {
-    LOGFONTW lf = ToLogFont(font);
+    // The dialog takes and gives heights at the system DPI.
+    const Scale system(SystemDpi());
+    LOGFONTW lf = ToLogFont(font, system);
     CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = ::GetActiveWindow();
@@ -365,7 +385,7 @@ bool Win32Backend::ExecuteFontDialog(Font& font) {
     if (!::ChooseFontW(&cf))
         return false;
     font.face = NarrowBuffer(lf.lfFaceName, LF_FACESIZE);
-    font.height = std::abs(lf.lfHeight);
+    font.height = system.ToLogical(std::abs(lf.lfHeight));
     font.bold = lf.lfWeight >= FW_BOLD;
     font.italic = lf.lfItalic != FALSE;
     font.underline = lf.lfUnderline != FALSE;

@@ -43,9 +43,10 @@ public:
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override;
     Point CursorPos() override;
+    Point ScreenPointOf(const Form& form, Point offset) override;
     void SetCapture(Control& control) override;
     void ReleaseCapture() override { ::ReleaseCapture(); }
-    std::optional<Color> ScreenPixel(Point screen) override;
+    std::optional<Color> PixelUnderCursor() override;
     void SysCommand(Form& form, std::uint32_t command) override;
     void SetForegroundWindow(Form& form) override;
     std::uint16_t AddGlobalAtom(const std::string& name) override;

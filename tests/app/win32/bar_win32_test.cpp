@@ -14,6 +14,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "screen_capture.h"
 #include "ui/application.h"
+#include "ui/win32/form_window.h"
 #include "ui/win32/win32_backend.h"
 #include "window_test.h"
 
@@ -65,6 +66,7 @@ RECT ScreenRect(HWND window) {
 struct MenuProbe {
     bool seen = false;
     int items = 0;
+    RECT place{};
     std::string shot;
 };
 MenuProbe* g_probe = nullptr;
@@ -77,6 +79,7 @@ void CALLBACK ProbeMenu(HWND, UINT, UINT_PTR id, DWORD) {
     g_probe->seen = true;
     if (auto handle = reinterpret_cast<HMENU>(::SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0)))
         g_probe->items = ::GetMenuItemCount(handle);
+    ::GetWindowRect(menu, &g_probe->place);
     ::Sleep(100);  // let the menu finish painting before the picture
     if (!g_probe->shot.empty())
         ScreenShot::TakeScreen().Save(ArtifactPath(g_probe->shot));
@@ -371,6 +374,95 @@ TEST_F(BarWindow, RightClickOpensTheSystemsPopupMenus_CountThePreset_ButtonsTheM
         EXPECT_EQ(c.on == &bar->count ? bar->pop.PopupComponent() : bar->popmain.PopupComponent(), c.on);
         g_probe = nullptr;
     }
+}
+
+// What the system sends when the bar is dragged onto a display of another
+// DPI: the new DPI and the window rectangle it suggests there.
+void ChangeDpi(HWND hwnd, int dpi, const RECT& suggested) {
+    ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+int Scaled(int length, int dpi) {
+    return ::MulDiv(length, dpi, 96);
+}
+
+TEST_F(BarWindow, OnADisplayOfAnotherDpi_TheDesignIsScaled_ThePlaceIsKept_AndTheClampUsesTheScaledSize) {
+    const RECT designed = ScreenRect(hwnd);
+    ASSERT_EQ(designed.right - designed.left, 450) << "the suite runs at 96 DPI";
+    Focus(bar->code);
+    for (const int dpi : {144, 192, 120, 96}) {
+        SCOPED_TRACE(dpi);
+        // Where the next display puts it; the window gets the size of the
+        // client area at that DPI inside its one-pixel border.
+        const RECT suggested{100, 120, 100 + Scaled(448, dpi) + 2, 120 + Scaled(26, dpi) + 2};
+        ChangeDpi(hwnd, dpi, suggested);
+        Settle();
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        EXPECT_EQ(client.right, Scaled(448, dpi));
+        EXPECT_EQ(client.bottom, Scaled(26, dpi));
+        // The model keeps the window's place and size in screen pixels, as
+        // the registry stores the place.
+        EXPECT_EQ(bar->Left(), 100);
+        EXPECT_EQ(bar->Top(), 120);
+        EXPECT_EQ(bar->Width(), suggested.right - suggested.left);
+        EXPECT_EQ(bar->Height(), suggested.bottom - suggested.top);
+
+        POINT origin{0, 0};
+        ::ClientToScreen(hwnd, &origin);
+        for (ui::Control* control : bar->AllControls()) {
+            const HWND child = static_cast<ui::win32::ControlWindow*>(control->Peer())->Hwnd();
+            const RECT r = ScreenRect(child);
+            EXPECT_EQ(r.left - origin.x, Scaled(control->Left(), dpi)) << control->Name();
+            EXPECT_EQ(r.top - origin.y, Scaled(control->Top(), dpi)) << control->Name();
+            EXPECT_EQ(r.right - r.left, Scaled(control->Width(), dpi)) << control->Name();
+            EXPECT_EQ(r.bottom - r.top, Scaled(control->Height(), dpi)) << control->Name();
+            LOGFONTW font{};
+            ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)), sizeof font, &font);
+            EXPECT_EQ(font.lfHeight, -Scaled(control->GetFont().height, dpi)) << control->Name();
+        }
+
+        // The face fills the whole scaled button inside its frame, with the
+        // default button's outline one pixel wide as at 96 DPI.
+        const COLORREF face = RGB(57, 60, 57);
+        const RECT buy{origin.x + Scaled(31, dpi), origin.y, origin.x + Scaled(31, dpi) + Scaled(61, dpi),
+                       origin.y + Scaled(26, dpi)};
+        const int middle = (buy.top + buy.bottom) / 2;
+        const ScreenShot shot = ScreenShot::Take(ScreenRect(hwnd));
+        shot.Save(ArtifactPath("bar-dpi" + std::to_string(dpi) + ".bmp"));
+        EXPECT_EQ(shot.At(buy.left, middle), ::GetSysColor(COLOR_WINDOWFRAME));
+        EXPECT_EQ(shot.At(buy.right - 1, middle), ::GetSysColor(COLOR_WINDOWFRAME));
+        EXPECT_EQ(shot.At(buy.left + 4, middle), face);
+        EXPECT_EQ(shot.At(buy.right - 5, middle), face);
+        EXPECT_EQ(shot.At(buy.left + 4, buy.bottom - 5), face);
+        EXPECT_GT(shot.Count(buy, RGB(255, 0, 0), 0x40), Scaled(Scaled(20, dpi), dpi));
+
+        // Dragged past the work area's far corner: the bar's right and
+        // bottom edges stop on it, with the size it has now.
+        RECT moving{5000, 5000, 5000 + bar->Width(), 5000 + bar->Height()};
+        ::SendMessageW(hwnd, WM_MOVING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&moving));
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_EQ(moving.left, work.right - work.left - bar->Width());
+        EXPECT_EQ(moving.top, work.bottom - work.top - bar->Height());
+
+        // A space in the quantity box opens its menu below the box, 10
+        // design pixels to its left.
+        MenuProbe probe;
+        g_probe = &probe;
+        ::SetTimer(nullptr, 0, 50, &ProbeMenu);
+        Focus(bar->count);
+        Press(VK_SPACE);
+        EXPECT_TRUE(PumpUntil([&] { return probe.seen && !::FindWindowW(L"#32768", nullptr); }, 5000));
+        EXPECT_EQ(probe.place.left, 100 + Scaled(242 - 10, dpi));
+        EXPECT_EQ(probe.place.top, 120 + Scaled(26, dpi));
+        g_probe = nullptr;
+        Focus(bar->code);
+    }
+    ::SetWindowPos(hwnd, nullptr, designed.left, designed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_EQ(bar->Left(), 828);
+    EXPECT_EQ(bar->Width(), 450);
 }
 
 // Last: it ends the suite's bar.

@@ -204,5 +204,41 @@ TEST_F(SettingWindow, ThePickerHoldsTheMouse_AndTheBarTakesThePixelUnderThePoint
     form.Image1.OnMouseMove = picker;
 }
 
+// WM_DPICHANGED as the system sends it when the dialog is dragged onto a
+// display of 144 DPI, and back.
+TEST_F(SettingWindow, OnADisplayOfAnotherDpi_EveryControlSitsScaledInItsGroup_InItsScaledFont) {
+    RECT window{};
+    ::GetWindowRect(Hwnd(form), &window);
+    for (const int dpi : {144, 96}) {
+        SCOPED_TRACE(dpi);
+        const auto scaled = [dpi](int length) { return ::MulDiv(length, dpi, 96); };
+        const RECT suggested{window.left, window.top, window.left + scaled(window.right - window.left),
+                             window.top + scaled(window.bottom - window.top)};
+        ::SendMessageW(Hwnd(form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        for (ui::Control* control : form.AllControls()) {
+            // Every control sits in the dialog or in a group, which are its
+            // windows' parents.
+            ASSERT_TRUE(control->Parent()->Kind() == ui::ControlKind::Form ||
+                        control->Parent()->Kind() == ui::ControlKind::GroupBox)
+                << control->Name();
+            RECT r{};
+            ::GetWindowRect(Hwnd(*control), &r);
+            ::MapWindowPoints(nullptr, Hwnd(*control->Parent()), reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.left, scaled(control->Left())) << control->Name();
+            EXPECT_EQ(r.top, scaled(control->Top())) << control->Name();
+            EXPECT_EQ(r.right - r.left, scaled(control->Width())) << control->Name();
+            // A combo box is as high as its font makes it.
+            if (control->Kind() != ui::ControlKind::ComboBox) {
+                EXPECT_EQ(r.bottom - r.top, scaled(control->Height())) << control->Name();
+            }
+            if (control->Kind() == ui::ControlKind::Image)
+                continue;  // a picture, no text
+            LOGFONTW font{};
+            ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Hwnd(*control), WM_GETFONT, 0, 0)), sizeof font, &font);
+            EXPECT_EQ(font.lfHeight, -scaled(control->GetFont().height)) << control->Name();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kb::settings
