@@ -13,15 +13,25 @@ e2e_kbd_pid=""
 # Milliseconds since the epoch, for the harness's own timings.
 e2e_now_ms() { date +%s%3N; }
 
-# Prefix with a 1280x800 virtual desktop, so windows get frames, the shell's
-# tray shows icons, and nothing of this session reaches another display.
+# The session's display: KB_E2E_DPI dots per inch (96 unless set) on a
+# screen as large in inches as 1280x800 pixels at 96 DPI, so a scaled run
+# has the room a trader's scaled display has.
+e2e_dpi="${KB_E2E_DPI:-96}"
+e2e_screen="$(((1280 * e2e_dpi + 48) / 96))x$(((800 * e2e_dpi + 48) / 96))"
+export KB_XVFB_SCREEN="$e2e_screen"
+
+# Prefix with a virtual desktop of that size, so windows get frames, the
+# shell's tray shows icons, and nothing of this session reaches another
+# display. Wine reads the DPI when its processes start: a change of display
+# ends the prefix's processes first.
 e2e_prepare_prefix() {
   kb_wine_init
-  if [ ! -f "$WINEPREFIX/.kb-e2e-desktop" ]; then
+  if [ "$(cat "$WINEPREFIX/.kb-e2e-display" 2>/dev/null)" != "$e2e_dpi $e2e_screen" ]; then
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$e2e_screen" /f >/dev/null 2>&1
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$e2e_dpi" /f >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.kb-e2e-desktop"
+    echo "$e2e_dpi $e2e_screen" >"$WINEPREFIX/.kb-e2e-display"
   fi
   if [ ! -f "$WINEPREFIX/.kb-e2e-fonts" ]; then
     # The bar's boxes use 宋体 (SimSun), which Wine lacks: its fallback is a

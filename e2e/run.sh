@@ -3,16 +3,23 @@
 # from outside with real keystrokes and clicks (kbdrive), checked against
 # tradesim's journal. Screenshots and journals go to artifacts/e2e/.
 #
-#   e2e/run.sh [BUILD_DIR] [SCENARIO...]     BUILD_DIR defaults to build/win
+#   e2e/run.sh [--dpi N] [BUILD_DIR] [SCENARIO...]     BUILD_DIR defaults to build/win
 #
 # Artefacts go to artifacts/e2e (artifacts/e2e-NAME for a build folder
-# build/NAME other than build/win).
+# build/NAME other than build/win; -dpiN added for a display of N DPI,
+# 96 by default, as a trader's display scaled to N/96).
 #
 # Every scenario starts from a deleted HKLM\Software\Kitebar (it writes the
 # settings it needs) and fresh programs. Waits are bounded wait-untils, never
 # fixed sleeps.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export KB_E2E_DPI=96
+if [ "${1:-}" = --dpi ]; then
+  KB_E2E_DPI="${2:-}"
+  [[ "$KB_E2E_DPI" =~ ^[1-9][0-9]*$ ]] || { echo "e2e: --dpi needs a number of dots per inch, such as 144" >&2; exit 2; }
+  shift 2
+fi
 build="$(cd "${1:-$root/build/win}" && pwd)"
 shift || true
 # Runs for different build folders (each helper has its own) keep apart:
@@ -23,6 +30,7 @@ export KB_E2E_WINEPREFIX="${KB_E2E_WINEPREFIX:-$root/build/wineprefix-e2e$suffix
 source "$root/e2e/lib.sh"
 
 artifacts="$root/artifacts/e2e$suffix"
+[ "$KB_E2E_DPI" = 96 ] || artifacts+="-dpi$KB_E2E_DPI"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 e2e_log="$artifacts/harness.log"
@@ -50,6 +58,10 @@ journal=""
 scenario_name=""
 
 # ---- helpers for the scenarios
+
+# A design length of 96-DPI pixels on this run's display, rounded as the
+# bar rounds it.
+scaled() { echo $((($1 * KB_E2E_DPI + 48) / 96)); }
 
 fail() {
   echo "    FAIL: $*" | tee -a "$e2e_log"
@@ -208,7 +220,8 @@ scenario_tradesim_answers() {
 
 # The shell's tray corner of the virtual desktop, as an image.
 tray_shot() {
-  import -display "$DISPLAY" -window root -crop 240x20+1040+780 +repage "$1" 2>>"$e2e_log"
+  import -display "$DISPLAY" -window root -gravity SouthEast -crop "$(scaled 240)x$(scaled 20)+0+0" +repage "$1" \
+    2>>"$e2e_log"
 }
 
 # The number of differing pixels of two pictures.
@@ -754,6 +767,67 @@ scenario_settings_dialog() {
   close_settings
 }
 
+# The first screen rectangle X,Y,WxH in a line of kbdrive's, as "X Y W H".
+rect_of() {  # line
+  [[ "$1" =~ (-?[0-9]+),(-?[0-9]+),([0-9]+)x([0-9]+) ]] || return 1
+  echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+}
+
+# The window's picture with a margin of 8 pixels of what surrounds it.
+window_shot() {  # top file
+  local x y w h
+  read -r x y w h <<<"$(rect_of "$(kb info "$1")")"
+  kb settle >/dev/null || true
+  import -display "$DISPLAY" -window root -crop "$((w + 16))x$((h + 16))+$((x - 8))+$((y - 8))" +repage "$2" \
+    2>>"$e2e_log" || fail "no picture of $1"
+}
+
+# The child of TOP whose line in kbdrive's list holds FRAGMENT: "X Y W H".
+child_rect() {  # top fragment
+  local line
+  line="$(kb children "$1" | tr '|' '\n' | grep -F -m1 -- "$2")" || return 1
+  rect_of "$line"
+}
+
+# The bar and the settings dialog at the display's DPI: the designed sizes
+# scaled, the stored place kept in screen pixels; pictures of both.
+scenario_display_scale() {
+  bar_settings Left=16 Top=40
+  start_tradesim
+  start_kitebar
+  local info x y w h bx by bw bh
+  info="$(kb info "KitebarForm=")"
+  echo "    bar: $info" >>"$e2e_log"
+  read -r x y w h <<<"$(rect_of "$info")"
+  [ "$x,$y" = 16,40 ] || fail "the bar is at $x,$y, not at its stored place 16,40"
+  case "$info" in
+    *" client=$(scaled 448)x$(scaled 26) "*) ;;
+    *) fail "the bar's client area at $KB_E2E_DPI DPI: $info" ;;
+  esac
+  # 买 is 31 pixels right of the client's left edge and 61 x 26 in the design.
+  read -r bx by bw bh <<<"$(child_rect "KitebarForm=" '"买"')" || fail "no 买 button"
+  local border=$(((w - $(scaled 448)) / 2))
+  [ "$((bx - x - border)) $bw $bh" = "$(scaled 31) $(scaled 61) $(scaled 26)" ] ||
+    fail "买 at $KB_E2E_DPI DPI: $bx,$by ${bw}x$bh"
+  window_shot "KitebarForm=" "$artifacts/display-scale-bar.png"
+
+  open_settings
+  info="$(kb info 设置)"
+  echo "    dialog: $info" >>"$e2e_log"
+  case "$info" in
+    *" client=$(scaled 632)x$(scaled 441) "*) ;;
+    *) fail "the dialog's client area at $KB_E2E_DPI DPI: $info" ;;
+  esac
+  # GroupBox1 at 7,59 and 473 x 377, 56 pixels below GroupBox2 in the design.
+  local gx gy gw gh
+  read -r x y w h <<<"$(child_rect 设置 '"设置"')" || fail "no group 设置"
+  read -r gx gy gw gh <<<"$(child_rect 设置 '"交委托易设置"')" || fail "no group 交委托易设置"
+  [ "$((gx - x)) $((gy - y)) $gw $gh" = "0 $(($(scaled 59) - $(scaled 3))) $(scaled 473) $(scaled 377)" ] ||
+    fail "交委托易设置 at $KB_E2E_DPI DPI: $gx,$gy ${gw}x$gh (设置 at $x,$y)"
+  window_shot 设置 "$artifacts/display-scale-settings.png"
+  close_settings
+}
+
 # ---- runner
 
 run_scenario() {
@@ -807,7 +881,8 @@ run_scenario() {
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim tradesim_answers:sim
   startup:bar second_start:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
-  holdings_three:bar cancel_menu:bar chart_pickup:bar typed_code_stays:bar unknown_name_notice:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar)
+  holdings_three:bar cancel_menu:bar chart_pickup:bar typed_code_stays:bar unknown_name_notice:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar
+  display_scale:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

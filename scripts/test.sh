@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds the native and the
 # Windows configuration, and runs every test (native, Windows under Wine, the
-# release package check, and the end-to-end scenarios against tradesim).
+# release package check, and the end-to-end scenarios against tradesim, also
+# on a display scaled to 150 %).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -42,5 +43,8 @@ echo "== release package"
 if [ -x "$root/e2e/run.sh" ]; then
   echo "== end-to-end"
   "$root/e2e/run.sh" build/win
+  # A display scaled to 150 %: the bar's layout there, and one order.
+  echo "== end-to-end at 144 DPI"
+  "$root/e2e/run.sh" --dpi 144 build/win display_scale hotkey_buy
 fi
 echo "== all tests passed"

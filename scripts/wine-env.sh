@@ -26,7 +26,7 @@ kb_xvfb_pid=""
 kb_start_xvfb() {
   local numberFile i
   numberFile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${KB_XVFB_SCREEN:-1280x800}x24" -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
   kb_xvfb_pid=$!
   for i in $(seq 1 200); do
     [ -s "$numberFile" ] && break

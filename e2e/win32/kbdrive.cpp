@@ -11,7 +11,7 @@
 //   wait-class CLASS MS                    a visible top-level window of that class
 //   wait-gone FRAGMENT MS                  no such window any more
 //   windows                                every visible top-level window: class, title, rect
-//   info CLASS|FRAGMENT                    style, extended style, rect of the first match
+//   info CLASS|FRAGMENT                    style, extended style, rect, client size of the first match
 //   children CLASS|FRAGMENT                its descendants: class, id, text, rect, visible
 //   foreground CLASS|FRAGMENT              bring it to the front
 //   foreground-is CLASS|FRAGMENT MS        until that window is the foreground window
@@ -465,7 +465,10 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         std::snprintf(buffer, sizeof buffer, "style=0x%08llX exstyle=0x%08llX", static_cast<unsigned long long>(style),
                       static_cast<unsigned long long>(ex));
         const HWND owner = ::GetWindow(w, GW_OWNER);
-        return std::string("ok ") + buffer + " rect=" + RectText(w) + " class=" + ClassOf(w) +
+        RECT client{};
+        ::GetClientRect(w, &client);
+        return std::string("ok ") + buffer + " rect=" + RectText(w) + " client=" + std::to_string(client.right) + "x" +
+               std::to_string(client.bottom) + " class=" + ClassOf(w) +
                " owner=" + (owner ? ClassOf(owner) : std::string("none")) +
                " foreground=" + (::GetForegroundWindow() == w ? "yes" : "no");
     }
