@@ -810,6 +810,12 @@ scenario_display_scale() {
   [ "$((bx - x - border)) $bw $bh" = "$(scaled 31) $(scaled 61) $(scaled 26)" ] ||
     fail "买 at $KB_E2E_DPI DPI: $bx,$by ${bw}x$bh"
   window_shot "KitebarForm=" "$artifacts/display-scale-bar.png"
+  # The main menu with its picture, at the system's menu size for this DPI.
+  kb rclick-child KitebarForm Button "" >/dev/null
+  kb wait-class "#32768" 3000 >/dev/null || fail "no main menu"
+  window_shot "#32768" "$artifacts/display-scale-menu.png"
+  kb key escape >/dev/null
+  kb wait-gone "#32768" 3000 >/dev/null || fail "the main menu stayed open"
 
   open_settings
   info="$(kb info 设置)"

@@ -206,7 +206,7 @@ TEST_F(SettingWindow, ThePickerHoldsTheMouse_AndTheBarTakesThePixelUnderThePoint
 
 // WM_DPICHANGED as the system sends it when the dialog is dragged onto a
 // display of 144 DPI, and back.
-TEST_F(SettingWindow, OnADisplayOfAnotherDpi_EveryControlSitsScaledInItsGroup_InItsScaledFont) {
+TEST_F(SettingWindow, OnADisplayOfAnotherDpi_EveryControlSitsScaledInItsGroup_InItsScaledFontAndPicture) {
     RECT window{};
     ::GetWindowRect(Hwnd(form), &window);
     for (const int dpi : {144, 96}) {
@@ -237,6 +237,18 @@ TEST_F(SettingWindow, OnADisplayOfAnotherDpi_EveryControlSitsScaledInItsGroup_In
             ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Hwnd(*control), WM_GETFONT, 0, 0)), sizeof font, &font);
             EXPECT_EQ(font.lfHeight, -scaled(control->GetFont().height)) << control->Name();
         }
+        // The pictures drawn for the DPI, not the 96-DPI ones scaled.
+        BITMAP bitmap{};
+        ::GetObjectW(reinterpret_cast<HBITMAP>(::SendMessageW(Hwnd(form.setcolor), BM_GETIMAGE, IMAGE_BITMAP, 0)),
+                     sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, scaled(20));
+        ICONINFO hand{};
+        ASSERT_TRUE(
+            ::GetIconInfo(reinterpret_cast<HICON>(::SendMessageW(Hwnd(form.Image1), STM_GETICON, 0, 0)), &hand));
+        ::GetObjectW(hand.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, scaled(20));
+        ::DeleteObject(hand.hbmColor);
+        ::DeleteObject(hand.hbmMask);
     }
 }
 
