@@ -129,8 +129,17 @@ void TfrmMain::Timer1Timer() {
 }
 
 void TfrmMain::SetCount(const std::string& fraction, bool buySide) {
-    quantity::SetCount(m_driver, *this, m_settings, fraction, buySide,
-                       [this](const std::string& text) { count.SetText(text); });
+    driver::ClientCommand command(m_driver, *this, fraction + " 仓");
+    // A quantity orders nothing: it is told, not journalled.
+    command.report.journal = false;
+    if (!quantity::SetCount(
+            m_driver, *this, m_settings, fraction, buySide, [this](const std::string& text) { count.SetText(text); },
+            command))
+        command.Report();
+}
+
+std::string TfrmMain::StockName(const std::string& stockCode) {
+    return charts::LookupCodeTable(m_codeTable.Lines(), stockCode);
 }
 
 void TfrmMain::countDblClick() {

@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include "driver/modifier_wait.h"
+
 namespace kb::app {
 
 namespace {
@@ -128,6 +130,13 @@ void TfrmMain::ConnectEvents() {
     count.OnDblClick = [this] { countDblClick(); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
 
+    // A command chosen by its shortcut was started by keys, like a hotkey's.
+    const auto byKeys = [this](ui::MenuItem& item) {
+        driver::StartedByKeys keys(m_driver);
+        item.Click();
+    };
+    pop.OnShortCut = byKeys;
+    popmain.OnShortCut = byKeys;
     const auto bind = [this](ui::MenuItem& item, void (TfrmMain::*handler)()) {
         item.OnClick = [this, handler] { (this->*handler)(); };
     };

@@ -92,6 +92,7 @@ public:
     std::string CodeText() override { return code.Text(); }
     std::string CountText() override { return count.Text(); }
     bool LimitOrderChecked() override { return cbXianJia.Checked(); }
+    std::string StockName(const std::string& code) override;
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
     void BringToForeground() override;
     void Notify(const std::string& title, const std::string& body) override;

@@ -2,6 +2,7 @@
 #include "app/bar_rules.h"
 #include "app/main_form.h"
 #include "driver/launch.h"
+#include "driver/modifier_wait.h"
 #include "kitebar_version.h"
 #include "quantity/preset_menu.h"
 #include "settings/settings_store.h"
@@ -167,6 +168,7 @@ void TfrmMain::menuExitClick() {
 }
 
 void TfrmMain::FormKeyDown(std::uint16_t& key, ui::ShiftState shift) {
+    const driver::StartedByKeys keys(m_driver);
     if (shift.ctrl && key == ui::keys::kF11)
         btBuy.Click();
     if (shift.ctrl && key == ui::keys::kF12)

@@ -1,6 +1,7 @@
 // The notification-area icon and the two global hotkeys.
 #include "app/bar_rules.h"
 #include "app/main_form.h"
+#include "driver/modifier_wait.h"
 
 namespace kb::app {
 
@@ -49,6 +50,7 @@ void TfrmMain::ShowForSecondStart() {
 }
 
 void TfrmMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
+    const driver::StartedByKeys keys(m_driver);
     if (IsCtrlOnly(modifiers) && key == ui::keys::kF11)
         btBuy.Click();
     if (IsCtrlOnly(modifiers) && key == ui::keys::kF12)

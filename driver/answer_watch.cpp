@@ -10,7 +10,7 @@ constexpr std::size_t kClassUnits = kDialogClass.size() + 2;
 }  // namespace
 
 AnswerWatch::AnswerWatch(Driver& driver, Hwnd trading)
-    : m_driver(driver), m_trading(trading), m_start(driver.clock().TickCount()) {
+    : m_driver(driver), m_trading(trading), m_start(driver.clock().TickCount()), m_press(driver.ButtonPresses()) {
     platform::Desktop& desktop = driver.desktop();
     m_watch = desktop.WatchTopLevelWindows(desktop.ProcessOf(trading), [this](Hwnd window) { OnWindow(window); });
     if (!m_watch)
@@ -36,7 +36,7 @@ void AnswerWatch::OnWindow(Hwnd window) noexcept {
 
 void AnswerWatch::Consider(Hwnd window) {
     platform::Desktop& desktop = m_driver.desktop();
-    if (window == m_trading || m_seen.count(window) != 0)
+    if (window == m_trading || m_seen.count(window) != 0 || Overtaken())
         return;
     // Menus, tips and the client's other windows come and go too.
     if (desktop.ClassName(window, kClassUnits) != kDialogClass)
@@ -68,6 +68,8 @@ std::vector<ClientDialog> AnswerWatch::Wait(std::uint32_t boundMs, std::uint32_t
         pump.DispatchPending();
         if (m_error)
             std::rethrow_exception(std::exchange(m_error, nullptr));
+        if (Overtaken())
+            break;
         CheckPending();
         const std::uint32_t now = clock.TickCount();
         const std::uint32_t elapsed = now - m_start;  // modulo 2^32

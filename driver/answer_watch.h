@@ -24,7 +24,9 @@ inline constexpr std::uint32_t kPendingCheckMs = 15;
 // number, an error). Each is read as it appears; none is ever pressed.
 // Made right after the click was posted, so it adds nothing before the press.
 // The system tells it about each window made and shown: it waits blocked,
-// and looks at no window unless the client has just made one.
+// and looks at no window unless the client has just made one. Another
+// button pressed meanwhile (a command run inside the wait) ends it: what the
+// client shows from then on answers that one.
 class AnswerWatch {
 public:
     AnswerWatch(Driver& driver, Hwnd trading);
@@ -35,8 +37,9 @@ public:
     bool Watching() const { return m_watch != nullptr; }
 
     // Dispatches messages until boundMs have passed since the watch began,
-    // or settleMs after the last dialog that appeared; returns the dialogs
-    // in the order they appeared. Returns at once when not watching.
+    // or settleMs after the last dialog that appeared, or another button was
+    // pressed; returns the dialogs in the order they appeared. Returns at
+    // once when not watching.
     std::vector<ClientDialog> Wait(std::uint32_t boundMs = kAnswerWatchMs, std::uint32_t settleMs = kAnswerSettleMs);
 
 private:
@@ -44,9 +47,12 @@ private:
     void Consider(Hwnd window);
     void CheckPending();
 
+    bool Overtaken() const { return m_driver.ButtonPresses() != m_press; }
+
     Driver& m_driver;
     Hwnd m_trading;
     std::uint32_t m_start;
+    std::uint64_t m_press;
     std::uint32_t m_lastAnswer = 0;
     std::set<Hwnd> m_seen;
     std::set<Hwnd> m_pending;  // dialog boxes made, not shown yet

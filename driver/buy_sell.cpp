@@ -6,6 +6,7 @@
 
 #include "core/number.h"
 #include "core/text.h"
+#include "driver/answer_watch.h"
 #include "driver/holdings.h"
 #include "driver/order_entry.h"
 
@@ -26,8 +27,6 @@ constexpr int SecondOfDay(int hour, int minute, int second) {
     return (hour * 60 + minute) * 60 + second;
 }
 
-enum class Side { Buy, Sell };
-
 // What a command reads from the bar, once, at its start: a command that runs
 // inside one of its waits may change the boxes.
 struct BarBoxes {
@@ -44,27 +43,72 @@ std::optional<Hwnd> TradingWindow(Driver& driver) {
     return ReadHandle(driver.FindTradingWindow());
 }
 
-void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings& settings, Side side, bool submit) {
-    const auto trading = TradingWindow(driver);
-    if (!trading || boxes.code.empty())
-        return;
-    const int type = ChooseOrderType(boxes.code, driver.clock().Now(), settings, boxes.limitOrder);
-    const int level = settings.ItemIndex(side == Side::Buy ? name::xjBuy : name::xjSell);
+// The order type's text as the settings list it: what the journal keeps.
+std::string OrderTypeText(const settings::Settings& settings, std::string_view code, int type) {
+    const auto& items = settings.Items(ExchangeOf(code) == Exchange::Shanghai ? name::wtSH : name::wtSZ);
+    return type >= 0 && static_cast<std::size_t>(type) < items.size() ? items[static_cast<std::size_t>(type)]
+                                                                      : std::string();
+}
 
+void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings& settings, OrderSide side, bool submit,
+                ClientCommand& command, std::uint32_t watchMs) {
+    CommandReport& report = command.report;
+    // What the order's own steps find decides, not a step before them (a
+    // holdings read the command answered from the last read instead).
+    report.notSent.clear();
+    report.side = side;
+    report.code = NormaliseStockCode(boxes.code);
+    report.quantity = boxes.count;
+    if (boxes.code.empty()) {
+        command.Stop(command_text::kNoCode);
+        return;
+    }
+    const auto trading = TradingWindow(driver);
+    if (!trading) {
+        command.NoClient();
+        return;
+    }
+    const int type = ChooseOrderType(boxes.code, driver.clock().Now(), settings, boxes.limitOrder);
+    report.orderType = OrderTypeText(settings, boxes.code, type);
+    const int level = settings.ItemIndex(side == OrderSide::Buy ? name::xjBuy : name::xjSell);
+
+    if (!command.MayStart(*trading))
+        return;
     driver.PressF6(*trading);
+    if (command.Refused())
+        return;
     driver.PumpWait(kAfterF6Ms);
     const Hwnd page = driver.OrderPageOf(*trading);
-    if (page == 0)
+    if (page == 0) {
+        command.Stop(command_text::kNoOrderPage);
         return;
-    if (side == Side::Buy) {
+    }
+    if (side == OrderSide::Buy) {
         driver.PressF1(page);
-        EnterBuyOrder(driver, *trading, boxes.code, type, level, boxes.count, submit);
     } else {
         driver.PressF2(page);
         driver.PumpWait(kAfterF2Ms);
-        EnterSellOrder(driver, *trading, boxes.code, type, level, boxes.count, submit);
+    }
+    const OrderEntry entry = FillOrder(driver, *trading, side, boxes.code, type, level, boxes.count);
+    report.code = entry.code;
+    report.price = entry.price;
+    if (entry.notPressable.empty())
+        report.quantity = entry.quantity;
+
+    // Made right after the press: it adds nothing before it.
+    std::optional<AnswerWatch> watch;
+    if (submit && !command.Refused()) {
+        if (!entry.notPressable.empty()) {
+            command.Stop(entry.notPressable);
+        } else if (command.MayPress(*trading)) {
+            command.Press(entry.button);
+            watch.emplace(driver, *trading);
+        }
     }
     driver.desktop().SwitchToWindow(*trading);
+    if (watch)
+        report.answers = watch->Wait(watchMs);
+    command.Refused();
 }
 
 // The integer part of a decimal text, cut toward zero; empty when the text is
@@ -81,11 +125,13 @@ std::string IntegerPart(std::string_view text) {
     return std::to_string(static_cast<std::int64_t>(whole));
 }
 
-void ClickAndRefresh(Driver& driver, OrderBar& bar, const settings::Settings& settings, Side side) {
+void ClickAndRefresh(Driver& driver, OrderBar& bar, const settings::Settings& settings, OrderSide side) {
+    ClientCommand command(driver, bar, side == OrderSide::Buy ? "买入" : "卖出");
     const bool submit = settings.Checked(name::cbSubmit);
-    PlaceOrder(driver, ReadBar(bar), settings, side, submit);
+    PlaceOrder(driver, ReadBar(bar), settings, side, submit, command, kAnswerWatchMs);
+    command.Report();
     if (submit) {
-        driver.PumpWait(kAfterSubmitMs);
+        command.WaitSincePress(kAfterSubmitMs);
         RefreshHoldings(driver, bar, false);
     }
 }
@@ -117,65 +163,97 @@ int ChooseOrderType(std::string_view code, const platform::LocalTime& now, const
 }
 
 void PlaceBuy(Driver& driver, OrderBar& bar, const settings::Settings& settings, bool submit) {
-    PlaceOrder(driver, ReadBar(bar), settings, Side::Buy, submit);
+    ClientCommand command(driver, bar, "买入");
+    PlaceOrder(driver, ReadBar(bar), settings, OrderSide::Buy, submit, command, kAnswerWatchMs);
+    command.Report();
 }
 
 void PlaceSell(Driver& driver, OrderBar& bar, const settings::Settings& settings, bool submit) {
-    PlaceOrder(driver, ReadBar(bar), settings, Side::Sell, submit);
+    ClientCommand command(driver, bar, "卖出");
+    PlaceSell(driver, bar, settings, submit, command);
+    command.Report();
+}
+
+void PlaceSell(Driver& driver, OrderBar& bar, const settings::Settings& settings, bool submit, ClientCommand& command,
+               std::uint32_t watchMs) {
+    PlaceOrder(driver, ReadBar(bar), settings, OrderSide::Sell, submit, command, watchMs);
 }
 
 std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Settings& settings, std::string_view code,
                              bool buySide) {
+    ClientCommand command(driver, bar, {});
+    return QueryMaxQuantity(driver, bar, settings, code, buySide, command);
+}
+
+std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Settings& settings, std::string_view code,
+                             bool buySide, ClientCommand& command) {
     const auto trading = TradingWindow(driver);
-    if (!trading)
+    if (!trading) {
+        command.NoClient();
         return {};
+    }
     const bool limitOrder = bar.LimitOrderChecked();
     const std::string trimmed = Trim(code);
-    if (trimmed.empty())
+    if (trimmed.empty()) {
+        command.Stop(command_text::kNoCode);
         return {};
+    }
     const int type = ChooseOrderType(trimmed, driver.clock().Now(), settings, limitOrder);
     // The buy price level on both sides: only code, type and price matter here.
     const int level = settings.ItemIndex(name::xjBuy);
 
+    if (!command.MayStart(*trading))
+        return {};
     driver.PressF6(*trading);
+    if (command.Refused())
+        return {};
     driver.PumpWait(kQueryAfterF6Ms);
     const Hwnd page = driver.OrderPageOf(*trading);
-    if (page == 0)
+    if (page == 0) {
+        command.Stop(command_text::kNoOrderPage);
         return {};
-    Role max = Role::BuyMaxLabel;
-    if (buySide) {
-        driver.PressF1(page);
-        EnterBuyOrder(driver, *trading, trimmed, type, level, {}, false);
-    } else {
-        driver.PressF2(page);
-        EnterSellOrder(driver, *trading, trimmed, type, level, {}, false);
-        max = Role::SellMaxLabel;
     }
+    if (buySide)
+        driver.PressF1(page);
+    else
+        driver.PressF2(page);
+    FillOrder(driver, *trading, buySide ? OrderSide::Buy : OrderSide::Sell, trimmed, type, level, {});
     // The handle as order entry resolved it, taken before the wait lets
     // another command map the page again.
-    const Hwnd maxLabel = driver.controls()[max];
+    const Hwnd maxLabel = driver.controls()[buySide ? Role::BuyMaxLabel : Role::SellMaxLabel];
     driver.PumpWait(kQueryAfterEntryMs);
-    return IntegerPart(driver.ReadControlText(maxLabel));
+    const std::string max = driver.ReadControlText(maxLabel);
+    if (command.Refused())
+        return {};
+    return IntegerPart(max);
 }
 
 void btBuyClick(Driver& driver, OrderBar& bar, const settings::Settings& settings) {
-    ClickAndRefresh(driver, bar, settings, Side::Buy);
+    ClickAndRefresh(driver, bar, settings, OrderSide::Buy);
 }
 
 void btSellClick(Driver& driver, OrderBar& bar, const settings::Settings& settings) {
-    ClickAndRefresh(driver, bar, settings, Side::Sell);
+    ClickAndRefresh(driver, bar, settings, OrderSide::Sell);
 }
 
 void miBuyAtOnceClick(Driver& driver, OrderBar& bar, const settings::Settings& settings) {
+    ClientCommand command(driver, bar, "一键买入");
     const BarBoxes boxes = ReadBar(bar);
-    if (!ReadInteger(boxes.count))
-        return;
-    PlaceOrder(driver, boxes, settings, Side::Buy, true);
+    if (ReadInteger(boxes.count)) {
+        PlaceOrder(driver, boxes, settings, OrderSide::Buy, true, command, kAnswerWatchMs);
+    } else {
+        command.report.side = OrderSide::Buy;
+        command.report.code = NormaliseStockCode(boxes.code);
+        command.Stop(NoQuantityText(boxes.count));
+    }
+    command.Report();
 }
 
 void miSellAtOnceClick(Driver& driver, OrderBar& bar, const settings::Settings& settings) {
-    PlaceOrder(driver, ReadBar(bar), settings, Side::Sell, true);
-    driver.PumpWait(kAfterSubmitMs);
+    ClientCommand command(driver, bar, "一键卖出");
+    PlaceOrder(driver, ReadBar(bar), settings, OrderSide::Sell, true, command, kAnswerWatchMs);
+    command.Report();
+    command.WaitSincePress(kAfterSubmitMs);
     RefreshHoldings(driver, bar, false);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/answer_watch.h"
+#include "driver/client_command.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "platform/types.h"
@@ -29,19 +31,30 @@ int ChooseOrderType(std::string_view code, const platform::LocalTime& now, const
 
 // Enter an order for the bar's code and quantity on the buy or sell side of
 // the trading client's order page, and bring the trading window to the front.
-// Nothing happens without a trading window, a code or an order page. The
+// With submit, the order button is pressed and the client's answer watched.
+// Nothing is sent without a code, a trading window that takes input or an
+// order page, and what became of the order is reported to the bar. The
 // bar's boxes are read once, as the command starts.
 void PlaceBuy(Driver& driver, OrderBar& bar, const settings::Settings& settings, bool submit);
 void PlaceSell(Driver& driver, OrderBar& bar, const settings::Settings& settings, bool submit);
+// The sell as one step of a command: its report is the command's, not yet
+// reported; the answer is watched for watchMs at most (until the command's
+// next order).
+void PlaceSell(Driver& driver, OrderBar& bar, const settings::Settings& settings, bool submit, ClientCommand& command,
+               std::uint32_t watchMs = kAnswerWatchMs);
 
 // The client's maximum buyable (buySide) or sellable quantity for the code,
 // as whole-number text, or empty text. Leaves code, type and price filled in
-// on the order page; never writes a quantity or presses a button.
+// on the order page; never writes a quantity or presses a button. What
+// stopped it goes into the command's report; without one, nowhere.
 std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Settings& settings, std::string_view code,
                              bool buySide);
+std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Settings& settings, std::string_view code,
+                             bool buySide, ClientCommand& command);
 
 // The bar's "买" and "卖" (and Ctrl+F11, Ctrl+F12): submit as cbSubmit says,
-// and after a submit let the client book the order and read the holdings.
+// and after a submit let the client book the order (1000 ms from the press,
+// the watch for its answer included) and read the holdings.
 void btBuyClick(Driver& driver, OrderBar& bar, const settings::Settings& settings);
 void btSellClick(Driver& driver, OrderBar& bar, const settings::Settings& settings);
 // "一键买入": a submitted buy, only when the quantity box holds a whole number.

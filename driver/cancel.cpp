@@ -1,41 +1,53 @@
 #include "driver/cancel.h"
 
 #include <array>
-#include <optional>
-#include <utility>
 
+#include "driver/answer_watch.h"
 #include "driver/order_page.h"
 
 namespace kb::driver {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Role>, 4> kButtons = {{
-    {cancel_kind::kAll, Role::CancelAllButton},
-    {cancel_kind::kBuys, Role::CancelBuysButton},
-    {cancel_kind::kSells, Role::CancelSellsButton},
-    {cancel_kind::kLast, Role::CancelLastButton},
+struct CancelButton {
+    std::string_view kind;
+    Role role;
+    std::string_view command;  // the menu's caption
+};
+
+constexpr std::array<CancelButton, 4> kButtons = {{
+    {cancel_kind::kAll, Role::CancelAllButton, "全部撤单"},
+    {cancel_kind::kBuys, Role::CancelBuysButton, "撤买"},
+    {cancel_kind::kSells, Role::CancelSellsButton, "撤卖"},
+    {cancel_kind::kLast, Role::CancelLastButton, "撤最后一笔"},
 }};
 
-std::optional<Role> ButtonFor(std::string_view kind) {
-    for (const auto& [text, role] : kButtons) {
-        if (text == kind)
-            return role;
+const CancelButton* ButtonFor(std::string_view kind) {
+    for (const CancelButton& button : kButtons) {
+        if (button.kind == kind)
+            return &button;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 }  // namespace
 
 void CancelOrders(Driver& driver, OrderBar& bar, const std::string& kind, bool show) {
-    if (!OpenOrderPage(driver, bar, show))
-        return;
-    const std::optional<Role> role = ButtonFor(kind);
-    if (!role)
-        return;
-    const Hwnd button = driver.controls()[*role];
-    if (button != 0)
-        driver.ClickControl(button);
+    const CancelButton* button = ButtonFor(kind);
+    ClientCommand command(driver, bar, button ? std::string(button->command) : kind);
+    const Hwnd trading = OpenOrderPage(driver, bar, show, command);
+    if (trading != 0) {
+        const Hwnd window = button ? driver.controls()[button->role] : 0;
+        if (window == 0) {
+            command.Stop("委托页面上没有“" + command.report.command + "”按钮");
+        } else if (command.MayPress(trading)) {
+            command.Press(window);
+            AnswerWatch watch(driver, trading);
+            command.report.answers = watch.Wait();
+        }
+        command.Refused();
+    }
+    command.Report();
 }
 
 void miCQCClick(Driver& driver, OrderBar& bar) {

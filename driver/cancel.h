@@ -17,7 +17,8 @@ inline constexpr std::string_view kLast = "撤最后一笔";
 }  // namespace cancel_kind
 
 // Switches the client to its order page and clicks the cancel button the
-// kind text names. Neither waits for nor checks the client's answer.
+// kind text names, then watches for the client's answer (never pressing its
+// buttons) and reports what became of it.
 void CancelOrders(Driver& driver, OrderBar& bar, const std::string& kind, bool show);
 
 // The four items of the main menu: "全部撤单", "撤买", "撤卖", "撤最后一笔".

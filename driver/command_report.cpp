@@ -53,8 +53,22 @@ std::string Outcome(const CommandReport& report) {
     return std::string(report.buttonPressed ? kNoAnswer : kFilledIn);
 }
 
+std::string SeriesNoticeTitle(const std::string& command, std::size_t orders) {
+    return command + " " + std::to_string(orders) + "只股票";
+}
+
+std::string SeriesNoticeBody(const std::vector<CommandReport>& orders) {
+    std::string body;
+    for (const CommandReport& order : orders) {
+        if (!body.empty())
+            body += '\n';
+        body += order.code + " " + order.quantity + "股：" + Outcome(order);
+    }
+    return body;
+}
+
 void Reporter::Report(const CommandReport& report) {
-    if (m_journal != nullptr && !m_journal->Write(report) && !m_toldJournalFailure) {
+    if (report.journal && m_journal != nullptr && !m_journal->Write(report) && !m_toldJournalFailure) {
         m_toldJournalFailure = true;
         m_notify("无法写入委托日志", m_journal->PathFor(report.time));
     }
@@ -64,7 +78,7 @@ void Reporter::Report(const CommandReport& report) {
         m_toldElevated = true;
         return;
     }
-    if (!OnlyFilledIn(report))
+    if (report.notice && !OnlyFilledIn(report))
         m_notify(NoticeTitle(report), NoticeBody(report));
 }
 

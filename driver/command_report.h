@@ -33,7 +33,19 @@ struct CommandReport {
     bool clientElevated = false;
     // The client's dialogs after the button, as they appeared.
     std::vector<ClientDialog> answers;
+
+    // Where it goes: a command that reaches for the client is journalled
+    // (a holdings read or a quantity tool is not: they order nothing), and
+    // told in a notice unless the trader is told otherwise (a message box
+    // the command shows, or the one notice at the end of a series).
+    bool journal = true;
+    bool notice = true;
 };
+
+// The notice at the end of a series of orders (one sell per holding): a
+// line per order with its code, quantity and outcome.
+std::string SeriesNoticeTitle(const std::string& command, std::size_t orders);
+std::string SeriesNoticeBody(const std::vector<CommandReport>& orders);
 
 // The notice's title: the command with its code and quantity, "买入 600000
 // 1000股"; the command alone when it has neither.
@@ -43,9 +55,10 @@ std::string NoticeBody(const CommandReport& report);
 // The journal's last column: the client's answer or why nothing was sent.
 std::string Outcome(const CommandReport& report);
 
-// Journals every report and tells the trader through notify what there is to
-// tell: an order only filled in on the page (the trader sees it there) is not
-// announced, and that the client runs as administrator is said once per run.
+// Journals a report and tells the trader through notify what there is to
+// tell, as the report asks: an order only filled in on the page (the trader
+// sees it there) is not announced, and that the client runs as administrator
+// is said once per run, whatever the report asks.
 // A journal that cannot be written never stops a command; the trader is told
 // once.
 class Reporter {

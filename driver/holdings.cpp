@@ -65,19 +65,30 @@ std::string ReadClipboardText(platform::Clipboard& clipboard) {
     return clipboard.ReadUnicodeText();
 }
 
-void RefreshHoldings(Driver& driver, OrderBar& bar, bool show) {
-    if (!OpenOrderPage(driver, bar, show))
-        return;
-    {
-        // Destroying the backup puts the trader's content back should
-        // anything below throw.
-        const auto backup = driver.clipboard().Backup();
-        driver.SendCtrlKey(driver.controls()[Role::HoldingsGrid], platform::vk::kC);
-        driver.PumpWait(kGridCopyMs);
+bool RefreshHoldings(Driver& driver, OrderBar& bar, bool show, ClientCommand& command) {
+    if (OpenOrderPage(driver, bar, show, command) == 0)
+        return false;
+    // Destroying the backup puts the trader's content back should anything
+    // below throw.
+    const auto backup = driver.clipboard().Backup();
+    driver.SendCtrlKey(driver.controls()[Role::HoldingsGrid], platform::vk::kC);
+    driver.PumpWait(kGridCopyMs);
+    // A copy the client refused left the trader's own content there.
+    const bool read = !command.Refused();
+    if (read)
         ParseHoldings(ReadClipboardText(driver.clipboard()), driver.holdings());
-        backup->Restore();
-    }
+    backup->Restore();
+    return read;
+}
 
+void RefreshHoldings(Driver& driver, OrderBar& bar, bool show) {
+    ClientCommand command(driver, bar, "查询持仓");
+    command.report.journal = false;
+    if (!RefreshHoldings(driver, bar, show, command)) {
+        if (show)
+            command.Report();
+        return;
+    }
     if (!show)
         return;
     if (driver.holdings().HoldingCodes.empty()) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/client_command.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
 
@@ -32,8 +33,13 @@ std::string ReadClipboardText(platform::Clipboard& clipboard);
 
 // Switches the client to its order page, copies the holdings grid through
 // the clipboard (the trader's content is put back on every path) and parses
-// it. With show, the result is reported to the trader.
+// it. With show, the result is reported to the trader, and so is why nothing
+// could be read (a client that is not running in a message box, anything
+// else in a notice); the holdings read is not journalled.
 void RefreshHoldings(Driver& driver, OrderBar& bar, bool show);
+// The read as a step of a command: false when nothing was read (the lists
+// stay as the last read left them, and the command's report says why).
+bool RefreshHoldings(Driver& driver, OrderBar& bar, bool show, ClientCommand& command);
 
 // "查询持仓".
 void miCheckStockListClick(Driver& driver, OrderBar& bar);

@@ -17,4 +17,20 @@ inline constexpr std::uint32_t kModifierCheckMs = 10;
 // most boundMs. True when they are up.
 bool WaitForModifiersUp(Driver& driver, std::uint32_t boundMs = kModifierWaitMs);
 
+// The command run within this scope was started by keys: before its first
+// key to the client it waits for them (ClientCommand). A click does not wait.
+class StartedByKeys {
+public:
+    explicit StartedByKeys(Driver& driver) : m_driver(driver), m_before(driver.StartedByKeys()) {
+        driver.SetStartedByKeys(true);
+    }
+    ~StartedByKeys() { m_driver.SetStartedByKeys(m_before); }
+    StartedByKeys(const StartedByKeys&) = delete;
+    StartedByKeys& operator=(const StartedByKeys&) = delete;
+
+private:
+    Driver& m_driver;
+    bool m_before;
+};
+
 }  // namespace kb::driver

@@ -16,6 +16,9 @@ public:
     virtual std::string CountText() = 0;
     // The bar's "限价" check box (cbXianJia).
     virtual bool LimitOrderChecked() = 0;
+    // The stock's short name for a six-digit code, as the bar's code table
+    // has it; empty when it has none.
+    virtual std::string StockName(const std::string& /*code*/) { return {}; }
     // A simple modal message box with the application title as caption.
     virtual void ShowMessage(const std::string& text) = 0;
     // Makes the bar's window the foreground window.

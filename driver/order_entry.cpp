@@ -45,15 +45,29 @@ constexpr SideRoles kSellSide = {
      Role::LastPriceLabel},
 };
 
-void EnterOrder(Driver& driver, Hwnd trading, const SideRoles& side, std::string_view rawCode, int orderType,
-                int priceLevel, std::string_view rawQuantity, bool submit) {
+}  // namespace
+
+std::string NoQuantityText(std::string_view quantity) {
+    const std::string text = Trim(quantity);
+    if (text.empty())
+        return "没有填写委托数量";
+    if (text == "0")
+        return "委托数量为 0";
+    return "委托数量“" + text + "”不是正整数";
+}
+
+OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_view rawCode, int orderType,
+                     int priceLevel, std::string_view rawQuantity) {
+    const SideRoles& roles = side == OrderSide::Sell ? kSellSide : kBuySide;
     platform::Desktop& desktop = driver.desktop();
     driver.MapOrderPanelControls(trading);
     // A command that runs inside one of the waits below maps the page again;
     // this one goes on with the handles it resolved.
     const ControlMap controls = driver.controls();
 
-    const std::string code = NormaliseStockCode(rawCode);
+    OrderEntry entry;
+    entry.code = NormaliseStockCode(rawCode);
+    entry.button = controls[roles.button];
     const std::string quantityText = Trim(rawQuantity);
 
     // A field a control did not take (its window gone, or a hung client that
@@ -63,33 +77,42 @@ void EnterOrder(Driver& driver, Hwnd trading, const SideRoles& side, std::string
     bool fieldsTaken = true;
     const auto taken = [&fieldsTaken](Hwnd window, bool ok) { fieldsTaken = fieldsTaken && (window == 0 || ok); };
 
-    taken(controls[side.code], desktop.SetText(controls[side.code], code));
+    taken(controls[roles.code], desktop.SetText(controls[roles.code], entry.code));
     driver.PumpWait(kAfterCodeMs);
 
-    taken(controls[side.type], desktop.SelectComboItem(controls[side.type], orderType));
+    taken(controls[roles.type], desktop.SelectComboItem(controls[roles.type], orderType));
     driver.PumpWait(kAfterTypeMs);
 
     if (orderType == 0) {
         std::string price;
         if (priceLevel >= 0 && priceLevel < kEmptyPriceLevel)
-            price = driver.ReadControlText(controls[side.priceLabels[static_cast<std::size_t>(priceLevel)]]);
-        if (price != kNoPrice)
-            taken(controls[side.price], desktop.SetText(controls[side.price], price));
+            price = driver.ReadControlText(controls[roles.priceLabels[static_cast<std::size_t>(priceLevel)]]);
+        if (price != kNoPrice) {
+            taken(controls[roles.price], desktop.SetText(controls[roles.price], price));
+            entry.price = price;
+        }
     }
 
     const auto quantity = ReadInteger(quantityText);
-    if (!quantity || *quantity <= 0)
-        return;
+    if (!quantity || *quantity <= 0) {
+        entry.notPressable = NoQuantityText(quantityText);
+        return entry;
+    }
     std::int32_t written = *quantity;
-    if (const auto max = ReadInteger(Trim(driver.ReadControlText(controls[side.max]))); max && written > *max)
+    if (const auto max = ReadInteger(Trim(driver.ReadControlText(controls[roles.max]))); max && written > *max)
         written = *max;
-    taken(controls[side.quantity], desktop.SetText(controls[side.quantity], std::to_string(written)));
+    entry.quantity = std::to_string(written);
+    taken(controls[roles.quantity], desktop.SetText(controls[roles.quantity], entry.quantity));
 
-    if (submit && written > 0 && fieldsTaken)
-        desktop.PostClick(controls[side.button]);
+    if (written <= 0)
+        entry.notPressable =
+            std::string("交易系统的最大可") + (side == OrderSide::Sell ? "卖" : "买") + "数量为 " + entry.quantity;
+    else if (!fieldsTaken)
+        entry.notPressable = "交易系统没有接受填写的内容";
+    else if (entry.button == 0)
+        entry.notPressable = "委托页面上没有委托按钮";
+    return entry;
 }
-
-}  // namespace
 
 std::string NormaliseStockCode(std::string_view code) {
     std::string result = UpperAscii(Trim(code));
@@ -103,26 +126,26 @@ std::string NormaliseStockCode(std::string_view code) {
     return result;
 }
 
+namespace {
+
+void EnterOrder(Driver& driver, OrderSide side, std::string_view code, int orderType, int priceLevel,
+                std::string_view quantity, bool submit) {
+    const Hwnd trading = ReadHandle(driver.FindTradingWindow()).value_or(0);
+    const OrderEntry entry = FillOrder(driver, trading, side, code, orderType, priceLevel, quantity);
+    if (submit && entry.notPressable.empty())
+        driver.PressClientButton(entry.button);
+}
+
+}  // namespace
+
 void EnterBuyOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                    bool submit) {
-    EnterBuyOrder(driver, ReadHandle(driver.FindTradingWindow()).value_or(0), code, orderType, priceLevel, quantity,
-                  submit);
+    EnterOrder(driver, OrderSide::Buy, code, orderType, priceLevel, quantity, submit);
 }
 
 void EnterSellOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                     bool submit) {
-    EnterSellOrder(driver, ReadHandle(driver.FindTradingWindow()).value_or(0), code, orderType, priceLevel, quantity,
-                   submit);
-}
-
-void EnterBuyOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
-                   std::string_view quantity, bool submit) {
-    EnterOrder(driver, trading, kBuySide, code, orderType, priceLevel, quantity, submit);
-}
-
-void EnterSellOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
-                    std::string_view quantity, bool submit) {
-    EnterOrder(driver, trading, kSellSide, code, orderType, priceLevel, quantity, submit);
+    EnterOrder(driver, OrderSide::Sell, code, orderType, priceLevel, quantity, submit);
 }
 
 }  // namespace kb::driver

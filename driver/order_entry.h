@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/command_report.h"
 #include "driver/window_search.h"
 
 namespace kb::driver {
@@ -12,23 +13,39 @@ namespace kb::driver {
 // empty code or one longer than six characters.
 std::string NormaliseStockCode(std::string_view code);
 
+// Why no order button is pressed for a quantity text that is no whole number
+// above 0.
+std::string NoQuantityText(std::string_view quantity);
+
 // Price level 6 ("空") and any level outside 0..6 leave the price empty.
 inline constexpr int kEmptyPriceLevel = 6;
 
+// What an order entry put on the page.
+struct OrderEntry {
+    std::string code;      // as written
+    std::string price;     // as written; empty when none was
+    std::string quantity;  // as written, capped at the maximum; empty when none was
+    // The side's order button, and why it must not be pressed (empty when
+    // it may be): no whole quantity above 0, a maximum of 0, a field the
+    // client did not take.
+    Hwnd button = 0;
+    std::string notPressable;
+};
+
 // Fills the buy or sell side of the two-way order page: code, order type,
 // the price of the level's quote label (limit orders only), the quantity
-// capped at the page's maximum, and the order button when submit is set and
-// a quantity above 0 was written. The client must already show the page
-// (F1 or F2 posted). Waits 2 x 200 ms, dispatching messages. Throws
-// CommandError when the order page is gone as it starts.
+// capped at the page's maximum. The client must already show the page (F1
+// or F2 posted). Waits 2 x 200 ms, dispatching messages. Throws
+// CommandError when the order page is gone as it starts. trading is the
+// trading window the command found at its start. Presses nothing.
+OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_view code, int orderType, int priceLevel,
+                     std::string_view quantity);
+
+// FillOrder under the front-most trading window, then the order button when
+// submit is set and it may be pressed.
 void EnterBuyOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                    bool submit);
 void EnterSellOrder(Driver& driver, std::string_view code, int orderType, int priceLevel, std::string_view quantity,
                     bool submit);
-// The same under the trading window the command found at its start.
-void EnterBuyOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
-                   std::string_view quantity, bool submit);
-void EnterSellOrder(Driver& driver, Hwnd trading, std::string_view code, int orderType, int priceLevel,
-                    std::string_view quantity, bool submit);
 
 }  // namespace kb::driver

@@ -11,23 +11,34 @@ namespace {
 constexpr std::uint32_t kPageSwitchMs = 300;
 }  // namespace
 
-bool OpenOrderPage(Driver& driver, OrderBar& bar, bool show) {
+Hwnd OpenOrderPage(Driver& driver, OrderBar& bar, bool show, ClientCommand& command) {
     const std::string tradingText = driver.FindTradingWindow();
     if (tradingText.empty()) {
-        if (show)
+        command.NoClient();
+        if (show) {
             bar.ShowMessage(std::string(holdings_text::kClientNotRunning));
-        return false;
+            command.report.notice = false;
+        }
+        return 0;
     }
     const auto trading = ReadHandle(tradingText);
-    if (!trading)
-        return false;
+    if (!trading) {
+        command.Stop(command_text::kNoClient);
+        return 0;
+    }
+    if (!command.MayStart(*trading))
+        return 0;
     driver.PressF6(*trading);
+    if (command.Refused())
+        return 0;
     driver.PumpWait(kPageSwitchMs);
 
-    if (driver.OrderPageOf(*trading) == 0)
-        return false;
+    if (driver.OrderPageOf(*trading) == 0) {
+        command.Stop(command_text::kNoOrderPage);
+        return 0;
+    }
     driver.MapOrderPanelControls(*trading);
-    return true;
+    return *trading;
 }
 
 }  // namespace kb::driver

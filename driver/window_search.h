@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/client_roles.h"
@@ -65,6 +66,23 @@ public:
     FoundWindows& found() { return m_found; }
     const FoundWindows& found() const { return m_found; }
     ControlMap& controls() { return m_controls; }
+
+    // Whether the command about to start was started by keys (a hotkey or a
+    // menu shortcut), whose modifiers may still be held. The bar says so
+    // (StartedByKeys); the command takes it as it starts, so a command that
+    // runs inside one of its waits starts afresh.
+    void SetStartedByKeys(bool byKeys) { m_startedByKeys = byKeys; }
+    bool StartedByKeys() const { return m_startedByKeys; }
+    bool TakeStartedByKeys() { return std::exchange(m_startedByKeys, false); }
+
+    // Every press of one of the client's order or cancel buttons takes the
+    // next number: a watch for the client's answer that finds a later one
+    // knows that what appears next answers another command.
+    std::uint64_t PressClientButton(Hwnd button) {
+        m_desktop.PostClick(button);
+        return ++m_buttonPresses;
+    }
+    std::uint64_t ButtonPresses() const { return m_buttonPresses; }
 
     // Dispatches messages for ms milliseconds (see platform::PumpWait).
     void PumpWait(std::uint32_t ms) { platform::PumpWait(m_pump, m_clock, ms); }
@@ -132,6 +150,8 @@ private:
     Holdings m_holdings;
     ControlMap m_controls;
     KeptWindows m_kept;
+    bool m_startedByKeys = false;
+    std::uint64_t m_buttonPresses = 0;
     // Whether a top-level window's class leaves a match possible, read once:
     // a window's class never changes.
     std::map<Hwnd, bool> m_titledClass;

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "driver/buy_sell.h"
 #include "driver/holdings.h"
+#include "driver/order_entry.h"
 
 namespace kb::quantity {
 
@@ -43,25 +44,36 @@ std::string AvailableFor(const driver::Holdings& holdings, std::string_view code
     return {};
 }
 
-void SetCount(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
-              std::string_view fraction, bool buySide, const CountSetter& setCount) {
+bool SetCount(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
+              std::string_view fraction, bool buySide, const CountSetter& setCount, driver::ClientCommand& command) {
     const std::string code = Trim(bar.CodeText());
-    if (code.empty())
-        return;
+    command.report.code = driver::NormaliseStockCode(code);
+    if (code.empty()) {
+        command.Stop(driver::command_text::kNoCode);
+        return false;
+    }
     const std::string wanted(fraction);
     std::string amount;
     if (!buySide) {
-        driver::RefreshHoldings(driver, bar, false);
+        // A read that cannot be made leaves the last one's lists to answer.
+        driver::RefreshHoldings(driver, bar, false, command);
+        if (command.report.clientElevated)
+            return false;
         amount = AvailableFor(driver.holdings(), code);
     }
     // A held code whose balance is not a whole number is not asked of the
     // client: the holdings answered, just not usefully.
     if (amount.empty())
-        amount = driver::QueryMaxQuantity(driver, bar, settings, code, buySide);
+        amount = driver::QueryMaxQuantity(driver, bar, settings, code, buySide, command);
     const auto total = ReadInteger(amount);
-    if (!total)
-        return;
+    if (!total) {
+        const std::string what = buySide ? "可买数量" : "可卖数量";
+        if (!command.Stopped())
+            command.Stop(amount.empty() ? "没有" + what : what + "“" + amount + "”不是整数");
+        return false;
+    }
     setCount(FractionQuantity(wanted, *total));
+    return true;
 }
 
 std::optional<std::string> DoubledQuantity(std::string_view countText) {

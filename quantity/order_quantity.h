@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/client_command.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "settings/settings_model.h"
@@ -30,9 +31,10 @@ using CountSetter = std::function<void(const std::string&)>;
 // when the code is not held) or of the buyable amount (always the client's
 // maximum). The box is left alone without a code or when the amount is not a
 // whole number; a malformed fraction empties it. The code is read once, at
-// the start: the waits inside may see the code box change.
-void SetCount(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
-              std::string_view fraction, bool buySide, const CountSetter& setCount);
+// the start: the waits inside may see the code box change. True when the box
+// was set; otherwise the command's report says why not.
+bool SetCount(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
+              std::string_view fraction, bool buySide, const CountSetter& setCount, driver::ClientCommand& command);
 
 // "加倍": twice the whole number in the box, or nullopt when the box does not
 // hold one or its double does not fit in 32 bits.

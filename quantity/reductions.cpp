@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/error.h"
 #include "core/number.h"
@@ -19,44 +20,80 @@ constexpr std::uint32_t kBetweenOrdersMs = 500;
 constexpr std::uint32_t kBeforeRereadMs = 1000;
 
 void SellShareOfCode(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
-                     const std::string& fraction, const BarWriters& boxes) {
+                     const std::string& fraction, const BarWriters& boxes, const std::string& name) {
+    driver::ClientCommand command(driver, bar, name);
     const std::string code = Trim(bar.CodeText());
-    bool counted = false;
-    SetCount(driver, bar, settings, fraction, false, [&](const std::string& quantity) {
-        counted = true;
-        boxes.setCount(quantity);
-    });
+    command.report.side = driver::OrderSide::Sell;
+    const bool counted = SetCount(driver, bar, settings, fraction, false, boxes.setCount, command);
     if (counted) {
         // The pickup may have put another stock into the box during the
         // holdings read; the quantity is this code's.
         if (Trim(bar.CodeText()) != code)
             boxes.setCode(code);
-        driver::PlaceSell(driver, bar, settings, true);
+        driver::PlaceSell(driver, bar, settings, true, command);
     }
-    driver.PumpWait(kBeforeRereadMs);
+    command.Report();
+    command.WaitSincePress(kBeforeRereadMs);
     driver::RefreshHoldings(driver, bar, false);
 }
 
+// One sell of a series: journalled, and told with the others at the end
+// (an elevated client as any command's). Its answer is watched for watchMs;
+// what follows it starts waitMs after its press.
+driver::CommandReport SellOneOfSeries(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
+                                      const std::string& name, std::uint32_t watchMs, std::uint32_t waitMs) {
+    driver::ClientCommand command(driver, bar, name);
+    driver::PlaceSell(driver, bar, settings, true, command, watchMs);
+    command.report.notice = command.report.clientElevated;
+    command.Report();
+    command.WaitSincePress(waitMs);
+    return command.report;
+}
+
 void SellEveryHolding(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
-                      const BarWriters& boxes, bool reduce) {
-    driver::RefreshHoldings(driver, bar, false);
+                      const BarWriters& boxes, const std::string& name, bool reduce) {
+    driver::ClientCommand start(driver, bar, name);
+    start.report.side = driver::OrderSide::Sell;
+    // A read that cannot be made leaves the last one's lists to sell from.
+    driver::RefreshHoldings(driver, bar, false, start);
     const driver::Holdings held = driver.holdings();
     const std::size_t n = std::min(held.HoldingCodes.size(), held.HoldingAvailable.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        boxes.setCode(held.HoldingCodes[i]);
-        const std::string& available = held.HoldingAvailable[i];
-        if (reduce) {
-            const auto amount = ReadInteger(available);
-            if (!amount)
-                throw CommandError("'" + available + "' is not a valid integer value");
-            boxes.setCount(FractionQuantity(ReductionRatio(settings), *amount));
-        } else {
-            boxes.setCount(available);
-        }
-        driver::PlaceSell(driver, bar, settings, true);
-        driver.PumpWait(kBetweenOrdersMs);
+    if (start.report.clientElevated || n == 0) {
+        if (!start.Stopped())
+            start.Stop(driver::holdings_text::kNoHoldings);
+        start.Report();
+        return;
     }
-    driver.PumpWait(kBeforeRereadMs);
+    std::vector<driver::CommandReport> sold;
+    const auto tell = [&] { bar.Notify(driver::SeriesNoticeTitle(name, sold.size()), driver::SeriesNoticeBody(sold)); };
+    try {
+        for (std::size_t i = 0; i < n; ++i) {
+            boxes.setCode(held.HoldingCodes[i]);
+            const std::string& available = held.HoldingAvailable[i];
+            if (reduce) {
+                const auto amount = ReadInteger(available);
+                if (!amount)
+                    throw CommandError("'" + available + "' is not a valid integer value");
+                boxes.setCount(FractionQuantity(ReductionRatio(settings), *amount));
+            } else {
+                boxes.setCount(available);
+            }
+            // Each sell's answer is watched until the next sell; the last's
+            // as long as any order's.
+            const bool last = i + 1 == n;
+            sold.push_back(SellOneOfSeries(driver, bar, settings, name,
+                                           last ? driver::kAnswerWatchMs : kBetweenOrdersMs,
+                                           last ? kBetweenOrdersMs + kBeforeRereadMs : kBetweenOrdersMs));
+            if (sold.back().clientElevated)
+                return;
+        }
+    } catch (...) {
+        // The sells made so far are told before the error is.
+        if (!sold.empty())
+            tell();
+        throw;
+    }
+    tell();
     driver::RefreshHoldings(driver, bar, false);
 }
 
@@ -68,22 +105,22 @@ std::string ReductionRatio(const settings::Settings& settings) {
 
 void miSellPercentClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                         const BarWriters& boxes) {
-    SellShareOfCode(driver, bar, settings, ReductionRatio(settings), boxes);
+    SellShareOfCode(driver, bar, settings, ReductionRatio(settings), boxes, "一键减仓");
 }
 
 void miSellOneClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                     const BarWriters& boxes) {
-    SellShareOfCode(driver, bar, settings, "1/1", boxes);
+    SellShareOfCode(driver, bar, settings, "1/1", boxes, "一键清仓");
 }
 
 void miSellALLPercentClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                            const BarWriters& boxes) {
-    SellEveryHolding(driver, bar, settings, boxes, true);
+    SellEveryHolding(driver, bar, settings, boxes, "全部减仓", true);
 }
 
 void miSellAllClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                     const BarWriters& boxes) {
-    SellEveryHolding(driver, bar, settings, boxes, false);
+    SellEveryHolding(driver, bar, settings, boxes, "全部清仓", false);
 }
 
 }  // namespace kb::quantity

@@ -105,7 +105,10 @@ bool PopupMenu::IsShortCut(ShortCut value) {
     MenuItem* item = FindShortCut(value);
     if (!item)
         return false;
-    item->Click();
+    if (OnShortCut)
+        OnShortCut(*item);
+    else
+        item->Click();
     return true;
 }
 

@@ -102,8 +102,12 @@ public:
     // The enabled item with this shortcut, if any. A hidden item keeps its
     // shortcut: popmain hides items only for the control it opens on.
     MenuItem* FindShortCut(ShortCut value) const;
-    // Clicks the item with this shortcut; false when there is none.
+    // Clicks the item with this shortcut, through OnShortCut when it is
+    // set; false when there is none.
     bool IsShortCut(ShortCut value);
+    // Runs in place of an item's click when its shortcut chose it: the
+    // program may want to know that keys started the command.
+    std::function<void(MenuItem&)> OnShortCut;
 
 private:
     Form& m_owner;

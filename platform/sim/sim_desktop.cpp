@@ -239,7 +239,9 @@ void SimDesktop::Deliver(Hwnd window, std::uint32_t message, std::uint64_t wPara
         return;
     HostedProgram* program = w->program;
     if (message == platform::msg::kKeyDown) {
-        program->OnKeyDown(window, static_cast<std::uint8_t>(wParam), m_ctrlDown);
+        // The client reads the keyboard as it takes the key: the trader's
+        // Ctrl, still held, counts as much as one this program pressed.
+        program->OnKeyDown(window, static_cast<std::uint8_t>(wParam), KeyDown(platform::vk::kControl));
     } else if (message == platform::msg::kLButtonDown) {
         m_lButtonDown = true;
     } else if (message == platform::msg::kLButtonUp) {
@@ -431,20 +433,28 @@ bool SimDesktop::KeyDown(std::uint8_t key) {
     return m_keysDown.count(key) != 0 || (key == platform::vk::kControl && m_ctrlDown);
 }
 
-void SimDesktop::SetElevated(const HostedProgram* program, bool elevated) {
+void SimDesktop::SetElevated(const HostedProgram* program, bool elevated, bool levelKnown) {
+    m_elevated.erase(program);
+    m_levelHidden.erase(program);
     if (elevated)
         m_elevated.insert(program);
-    else
-        m_elevated.erase(program);
+    if (elevated && !levelKnown)
+        m_levelHidden.insert(program);
+}
+
+const HostedProgram* SimDesktop::ProgramOf(Hwnd window) {
+    const Window* w = Find(window);
+    return w == nullptr ? nullptr : w->program;
 }
 
 bool SimDesktop::RunsElevated(Hwnd window) {
-    const Window* w = Find(window);
-    return w != nullptr && m_elevated.count(w->program) != 0;
+    const HostedProgram* program = ProgramOf(window);
+    return program != nullptr && m_elevated.count(program) != 0 && m_levelHidden.count(program) == 0;
 }
 
 bool SimDesktop::Refuses(Hwnd window) {
-    if (!RunsElevated(window))
+    const HostedProgram* program = ProgramOf(window);
+    if (program == nullptr || m_elevated.count(program) == 0)
         return false;
     ++m_refused;
     return true;

@@ -99,8 +99,10 @@ public:
     // with no program set belong to one other process.
     std::uint32_t ProcessIdOf(const HostedProgram* program);
     // The program refuses every post and send to its windows, as a client
-    // run as administrator refuses a normal program's (access denied).
-    void SetElevated(const HostedProgram* program, bool elevated);
+    // run as administrator refuses a normal program's (access denied). With
+    // levelKnown false its integrity level does not show (RunsElevated
+    // answers false): only the refusals tell.
+    void SetElevated(const HostedProgram* program, bool elevated, bool levelKnown = true);
     // Whether watches hear of a top-level window being shown, or only of its
     // creation, as under Wine 8.
     void SetReportsShowing(bool reports) { m_reportsShowing = reports; }
@@ -196,6 +198,7 @@ private:
     bool RunDue();
     // A post or send to the window that its elevated program refuses; counted.
     bool Refuses(Hwnd window);
+    const HostedProgram* ProgramOf(Hwnd window);
     // Tells the watches of the window's process about it (made or shown).
     void Announce(Hwnd topLevel);
 
@@ -221,6 +224,7 @@ private:
     std::set<std::uint8_t> m_keysDown;
     std::map<const HostedProgram*, std::uint32_t> m_processes;
     std::set<const HostedProgram*> m_elevated;
+    std::set<const HostedProgram*> m_levelHidden;
     std::uint64_t m_refused = 0;
     // Shared with the watches, which may outlive the desktop in a test.
     std::shared_ptr<Watches> m_watches = std::make_shared<Watches>();

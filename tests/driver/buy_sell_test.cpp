@@ -160,18 +160,18 @@ TEST_F(BuySellTest, AnOrderPageGoneDuringTheWaitAfterF2EndsTheSellWithAnError) {
     EXPECT_EQ(Messages().back(), "200 post page WM_KEYUP F2");  // no text, no click, no switch
 }
 
-TEST_F(BuySellTest, BuyButtonWithSubmitWaitsThenReadsTheHoldings) {
+TEST_F(BuySellTest, BuyButtonWithSubmitWatchesForTheAnswerThenReadsTheHoldings) {
     settings.SetChecked(name::cbSubmit, true);
     btBuyClick(driver, bar, settings);
     const auto lines = Messages();
     ASSERT_GE(lines.size(), 3u);
-    // After the click and the switch at 600, nothing until the holdings
-    // refresh switches the client to the order page at 1600.
+    // After the click and the switch at 600, nothing: the client says
+    // nothing in the whole watch, and the holdings refresh switches it to the
+    // order page when the watch ends, past the 1000 ms the order is given.
     auto it = std::find(lines.begin(), lines.end(), "600 input main switch to");
     ASSERT_NE(it, lines.end());
     ASSERT_NE(it + 1, lines.end());
-    EXPECT_EQ(*(it + 1), "1600 post main WM_KEYDOWN F6");
-    EXPECT_GE(desktop.Elapsed(), 1600u);
+    EXPECT_EQ(*(it + 1), std::to_string(600 + kAnswerWatchMs) + " post main WM_KEYDOWN F6");
 }
 
 TEST_F(BuySellTest, WithSubmitTheButtonsWaitAndRefreshEvenWhenNothingWasEntered) {
@@ -204,7 +204,7 @@ TEST_F(BuySellTest, OneKeyBuyNeedsAWholeQuantity) {
     const auto lines = Messages();
     EXPECT_EQ(lines[lines.size() - 2], "600 post BuyButton WM_LBUTTONUP 0 0");
     EXPECT_EQ(lines.back(), "600 input main switch to");
-    EXPECT_EQ(desktop.Elapsed(), 600u);  // no wait, no refresh
+    EXPECT_EQ(desktop.Elapsed(), 600u + kAnswerWatchMs);  // the watch, and no refresh
 }
 
 TEST_F(BuySellTest, OneKeySellWithAFractionFillsClicksNothingAndRefreshesAfter1000Ms) {

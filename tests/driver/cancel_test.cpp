@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/answer_watch.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::driver {
@@ -34,8 +35,8 @@ protected:
 TEST_P(CancelTest, SwitchesToTheOrderPageAndClicksItsButtonOnce) {
     const std::uint64_t start = desktop.Elapsed();
     GetParam().handler(driver, bar);
-    // The clicks are posted: the command is over before the client handles them.
-    EXPECT_EQ(desktop.Elapsed() - start, 300u);
+    // The client (answering nothing) is watched for its answer after the click.
+    EXPECT_EQ(desktop.Elapsed() - start, 300u + kAnswerWatchMs);
     const std::string button = GetParam().button;
     EXPECT_EQ(Journal(start), (std::vector<std::string>{
                                   "0 post MainWindow 256 117",
@@ -45,7 +46,6 @@ TEST_P(CancelTest, SwitchesToTheOrderPageAndClicksItsButtonOnce) {
                               }));
     EXPECT_TRUE(bar.events.empty());
 
-    desktop.Settle();
     std::vector<bool> cancelled;
     for (const sim::Order& order : client.Orders())
         cancelled.push_back(order.status == OrderStatus::Cancelled);

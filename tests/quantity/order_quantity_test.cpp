@@ -114,7 +114,12 @@ protected:
         bar.code = code;
         since = sim.client.Journal().size();
         std::vector<std::string> writes;
-        SetCount(driver, bar, settings, fraction, buySide, [&](const std::string& text) { writes.push_back(text); });
+        driver::ClientCommand command(driver, bar, fraction + " 仓");
+        const bool set = SetCount(
+            driver, bar, settings, fraction, buySide, [&](const std::string& text) { writes.push_back(text); },
+            command);
+        EXPECT_EQ(set, !writes.empty());
+        why = command.report.notSent;
         EXPECT_LE(writes.size(), 1u);
         EXPECT_TRUE(bar.messages.empty());
         if (writes.empty())
@@ -128,6 +133,7 @@ protected:
     settings::Settings settings;
     CodeBar bar;
     std::size_t since = 0;
+    std::string why;  // why the last run left the box, or why its read stopped
 };
 
 TEST_F(SetCountTest, SellSide_HeldCode_TakesTheFractionOfTheAvailableBalance_WithoutAskingTheClient) {
@@ -183,7 +189,19 @@ TEST_F(SetCountTest, ClientGone_SellSideAnswersFromTheLastHoldingsRead_OrLeavesT
     sim.client.Stop();
     EXPECT_EQ(Run("000002", "1/1", false), "2300");
     EXPECT_EQ(Run("000001", "1/1", false), std::nullopt);
+    EXPECT_EQ(why, "交易系统没有运行");
     EXPECT_EQ(Run("600000", "1/2", true), std::nullopt);
+    EXPECT_EQ(why, "交易系统没有运行");
+}
+
+TEST_F(SetCountTest, ADialogInTheWay_AnswersFromTheLastHoldingsRead_AndAsksTheClientNothing) {
+    ASSERT_EQ(Run("000002", "1/2", false), "1200");
+    sim.client.ShowNotice("提示", {"系统维护"});
+    sim.desktop.ClearJournal();
+    EXPECT_EQ(Run("000002", "1/1", false), "2300");
+    EXPECT_EQ(Run("000001", "1/1", false), std::nullopt);
+    EXPECT_EQ(why, "交易系统有对话框没有关闭：【提示】系统维护");
+    EXPECT_TRUE(sim.desktop.Journal().empty());
 }
 
 sim::ClientConfig OddBalances() {

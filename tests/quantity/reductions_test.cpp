@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "driver/answer_watch.h"
 #include "driver/holdings.h"
 #include "quantity/order_quantity.h"
 #include "tests/quantity/quantity_fixture.h"
@@ -72,14 +73,15 @@ TEST_F(ReduceBar, OneKeyReduce_SellsTheRatioOfTheAvailableBalanceInWholeLots_And
         ASSERT_FALSE(sim.client.Orders().empty());
         EXPECT_EQ(sim.client.Orders().back().code, c.code);
         EXPECT_EQ(std::to_string(sim.client.Orders().back().quantity), c.quantity);
-        // The holdings are read for the quantity, and again 1000 ms after
-        // the sell button.
+        // The holdings are read for the quantity, and again when the watch
+        // for the client's answer ends (it says nothing here), past the
+        // 1000 ms the sell is given.
         const auto copies = TimesOf(since, start, "copy holdings");
         const auto clicks = TimesOf(since, start, "click SellButton");
         ASSERT_EQ(copies.size(), 2u);
         ASSERT_EQ(clicks.size(), 1u);
         EXPECT_LT(copies[0], clicks[0]);
-        EXPECT_EQ(TimesOf(since, start, "key F6 MainWindow").back(), clicks[0] + 1000);
+        EXPECT_EQ(TimesOf(since, start, "key F6 MainWindow").back(), clicks[0] + driver::kAnswerWatchMs);
     }
     EXPECT_EQ(Sold(), (std::vector<std::string>{"600000 2500", "000002 800"}));
     // The final read sees the reduced position.
