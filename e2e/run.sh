@@ -124,6 +124,7 @@ reset_session() {
   fi
   kb reg-delete HKLM 'Software\Kitebar' >/dev/null
   kb reg-delete HKCU 'Software\Kitebar' >/dev/null
+  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Kitebar
 }
 
 # ---- scenarios: tradesim answers Kitebar's own driver
@@ -217,6 +218,109 @@ scenario_tradesim_answers() {
 }
 
 # ---- scenarios: kitebar.exe driven as a trader would
+# ---- the bar's answers: its order journal and its balloons
+
+# %LOCALAPPDATA%\Kitebar\orders-YYYYMMDD.csv of the prefix's user; every
+# scenario starts without one, so the file there is today's.
+order_journal() {
+  local file
+  for file in "$WINEPREFIX"/drive_c/users/*/AppData/Local/Kitebar/orders-*.csv; do
+    [ -f "$file" ] && { printf '%s\n' "$file"; return 0; }
+  done
+  return 1
+}
+
+# The journal's row of the N-th command (1 the first), its time taken off.
+order_row() {  # n ms
+  local deadline=$(($(e2e_now_ms) + $2)) file rows
+  while :; do
+    if file="$(order_journal)"; then
+      rows="$(tail -n +2 "$file" | tr -d '\r')"
+      if [ "$(wc -l <<<"$rows")" -ge "$1" ] && [ -n "$rows" ]; then
+        sed -n "${1}p" <<<"$rows" | cut -d, -f2-
+        return 0
+      fi
+    fi
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+expect_order_row() {  # n row ms
+  local got
+  got="$(order_row "$1" "${3:-8000}")" || fail "no row $1 in the order journal: $(cat "$(order_journal)" 2>/dev/null || true)"
+  [ "$got" = "$2" ] || fail "order journal row $1: \"$got\", not \"$2\""
+}
+
+# The tray icon's balloon: a tooltip window over the tray corner, not the
+# bar's own hints, which show at the bar.
+expect_balloon() {  # picture
+  local deadline=$(($(e2e_now_ms) + 5000)) list
+  while :; do
+    list="$(kb windows)" || true
+    grep -q -E 'tooltips_class32 "[^"]*" [0-9]+,[67][0-9][0-9],' <<<"${list//|/$'\n'}" && break
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || fail "no balloon over the tray: $list"
+    sleep 0.1
+  done
+  screenshot "$1"
+}
+
+# Ctrl+F11 with auto-submit: the order button is pressed, the client's answer
+# (or its silence) is in the journal and in a balloon, and the box the client
+# shows stays for the trader.
+answer_scenario() {  # mode outcome
+  bar_settings cbSubmit=1 wtSH=0
+  start_tradesim "answer=$1"
+  start_kitebar
+  hotkey_order ctrl+F11 600000 1000
+  expect_journal "click BuyButton" 3000
+  expect_order_row 1 "买入,600000,浦发银行,买入,限价委托,10.54,1000,是,$2"
+  expect_balloon "$artifacts/answer_$1-balloon.png"
+  if [ "$1" != none ]; then
+    [ "$(count_journal "$journal" "answered")" -eq 0 ] || fail "the bar answered the client's box"
+    # The holdings read after the order does not go in behind the box.
+    journal_mark after
+    [ "$(count_journal "$journal" "key Ctrl+C HoldingsGrid")" -eq 0 ] || fail "the holdings were read behind the box"
+  fi
+}
+
+scenario_answer_none() { answer_scenario none "已按下委托按钮，交易系统没有提示"; }
+scenario_answer_confirm() {
+  answer_scenario confirm "【委托确认】操作类别：买入 证券代码：600000 证券名称：浦发银行 委托价格：10.54 委托数量：1000 您是否确认以上委托？"
+}
+scenario_answer_result() { answer_scenario result "【提示】您的买入委托已成功提交， 合同编号：1001"; }
+scenario_answer_error() { answer_scenario error "【提示】委托失败：当前时间不允许委托"; }
+
+# A notice of the client left open: Ctrl+F11 sends nothing, and says which
+# box is in the way.
+scenario_dialog_in_the_way() {
+  bar_settings cbSubmit=1
+  start_tradesim
+  start_kitebar
+  kb tradesim dialog "系统将于今晚 22:00 维护" >/dev/null
+  expect_journal "dialog 提示 shown: 系统将于今晚 22:00 维护"
+  hotkey_order ctrl+F11 600000 1000
+  expect_order_row 1 "买入,600000,浦发银行,买入,2-最优五档成交剩余转限价,,1000,否,没有发送：交易系统有对话框没有关闭：【提示】系统将于今晚 22:00 维护"
+  expect_balloon "$artifacts/dialog_in_the_way-balloon.png"
+  journal_mark after
+  [ "$(count_journal "$journal" "key F6")" -eq 0 ] || fail "a key reached the client behind its box"
+}
+
+# The trader lets go of Ctrl 300 ms after F11: the bar waits for it, so the
+# client reads F6, not Ctrl+F6.
+scenario_hotkey_ctrl_held() {
+  start_tradesim
+  start_kitebar
+  bar_order 600000 300
+  local tick f6
+  tick="$(kb key-hold ctrl+F11 300)"
+  f6="$(wait_journal "$journal" "key F6 MainWindow" 3000)" || fail "no F6 reached the client: $(grep -F "key " "$journal" || true)"
+  [ "$(count_journal "$journal" "key Ctrl+F6")" -eq 0 ] || fail "the client read Ctrl+F6"
+  expect_journal "text BuyQuantityEdit \"300\"" 3000
+  echo "ctrl_held: Ctrl+F11, Ctrl up 300 ms later -> F6 $((${f6%% *} - tick)) ms" >>"$artifacts/timings.txt"
+  ((${f6%% *} - tick >= 290)) || fail "F6 came $((${f6%% *} - tick)) ms after the hotkey, before Ctrl was up"
+}
+
 
 # The shell's tray corner of the virtual desktop, as an image.
 tray_shot() {
@@ -287,13 +391,24 @@ scenario_second_start() {
     fail "the tray changed: a second icon?"
 }
 
-# Types a code and a quantity into the bar, gives the focus to another
-# program, and presses the hotkey there.
-hotkey_order() {  # hotkey code quantity
-  kb set-text KitebarForm Edit 1 "$2" >/dev/null
-  kb set-text KitebarForm Edit 2 "$3" >/dev/null
+# Types a code and a quantity into the bar and gives the focus to another
+# program. The code goes in once the pickup has filled the box with the
+# chart's stock: from then on a typed code stays until the chart moves.
+bar_order() {  # code quantity
+  local deadline=$(($(e2e_now_ms) + 3000))
+  until [ -n "$(kb text KitebarForm Edit 1 || true)" ]; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || fail "the pickup never filled the code box"
+    sleep 0.05
+  done
+  kb set-text KitebarForm Edit 1 "$1" >/dev/null
+  kb set-text KitebarForm Edit 2 "$2" >/dev/null
   kb foreground TradesimLog >/dev/null
   kb foreground-is TradesimLog 2000 >/dev/null || fail "tradesim's log did not take the focus"
+}
+
+# bar_order, then the hotkey pressed in the other program.
+hotkey_order() {  # hotkey code quantity
+  bar_order "$2" "$3"
   hotkey_tick="$(kb key "$1")"
 }
 
@@ -322,7 +437,8 @@ scenario_hotkey_buy() {
 pufa_quote="quote=600000 浦发银行 10.61 10.62 10.63 10.64 10.65 10.60 10.59 10.58 10.57 10.56 10.60"
 
 # Auto-submit on, the limit order at 卖二价: Ctrl+F11 buys at 10.62, the
-# client fills at 卖一, and 1000 ms later the bar reads the holdings.
+# client fills at 卖一 and says nothing, and once the 3000 ms watch for its
+# answer are over the bar reads the holdings.
 scenario_submit_on() {
   bar_settings cbSubmit=1 wtSH=0 xjBuy=1
   start_tradesim "$pufa_quote"
@@ -337,17 +453,17 @@ scenario_submit_on() {
   expect_journal "fill #1 buy 600000 qty 1000 at 10.61"
   expect_front
   local copy
-  copy="$(wait_journal "$journal" "key Ctrl+C HoldingsGrid" 3000)" || fail "the holdings were not read after the buy"
+  copy="$(wait_journal "$journal" "key Ctrl+C HoldingsGrid" 6000)" || fail "the holdings were not read after the buy"
   expect_journal "copy holdings to clipboard (2 rows)"
   local click refresh
   click="$(journal_tick "click BuyButton" 1)"
   refresh="$(journal_tick "key F6 MainWindow" 2)"
   [ -n "$refresh" ] || fail "no F6 before the holdings read"
-  # The refresh waits its 1000 ms after the order (a lower bound only).
-  [ $((refresh - click)) -ge 900 ] || fail "the holdings were read $((refresh - click)) ms after the click"
+  # The refresh follows the watch (a lower bound only).
+  [ $((refresh - click)) -ge 2900 ] || fail "the holdings were read $((refresh - click)) ms after the click"
   [ "$(count_journal "$journal" "key 0x")" -eq 0 ] || fail "keys typed into the bar reached tradesim"
   local total=$((${copy%% *} - hotkey_tick))
-  echo "    Ctrl+F11 at $hotkey_tick, holdings Ctrl+C at ${copy%% *}: $total ms (waits before it: 1900 ms)" |
+  echo "    Ctrl+F11 at $hotkey_tick, holdings Ctrl+C at ${copy%% *}: $total ms (waits before it: 3900 ms)" |
     tee -a "$e2e_log"
   echo "submit_on: Ctrl+F11 -> holdings Ctrl+C $total ms; click -> refresh F6 $((refresh - click)) ms" \
     >>"$artifacts/timings.txt"
@@ -386,7 +502,7 @@ scenario_shenzhen_market_sell() {
   expect_journal "fill #1 sell 000002 qty 1000 at 8.01"
   [ "$(count_journal "$journal" "text SellPriceEdit")" -eq 0 ] || fail "a price was typed for a market order"
   expect_front
-  expect_journal "key Ctrl+C HoldingsGrid" 3000
+  expect_journal "key Ctrl+C HoldingsGrid" 6000
   expect_journal "copy holdings to clipboard (2 rows)"
 }
 
@@ -467,8 +583,7 @@ scenario_unknown_name_notice() {
   wait_code 000001
   kb foreground TradesimLog >/dev/null
   kb tradesim chart-title dzh "大智慧 - [某某科技]" >/dev/null
-  kb wait-class tooltips_class32 5000 >/dev/null || fail "no balloon: $(kb windows)"
-  screenshot "$artifacts/unknown_name_notice-balloon.png"
+  expect_balloon "$artifacts/unknown_name_notice-balloon.png"
   kb foreground-is TradesimLog 1000 >/dev/null || fail "the balloon took the focus"
   [ "$(kb text KitebarForm Edit 1)" = 000001 ] || fail "the code box changed"
 }
@@ -636,7 +751,7 @@ stop_started_tradesim() {
 
 # Three holdings, ratio 1/2: one submitted sell per holding in grid order,
 # half the available rounded up to lots, 500 ms apart, then the holdings
-# read 1000 ms after the last.
+# read once the watch for the last sell's answer is over.
 scenario_reduce_all() {
   bar_settings cbCangWei=0
   start_tradesim clear-holdings= "holding=600000 浦发银行 5000 5000 9.80" \
@@ -662,7 +777,8 @@ scenario_reduce_all() {
       ((gap >= 480 && gap <= 1000)) || fail "sell $((i + 1)) started $gap ms after sell $i"
       echo "reduce_all: sell $i -> next sell's F6 $gap ms" >>"$artifacts/timings.txt"
     else
-      ((gap >= 1480 && gap <= 2000)) || fail "the holdings were read $gap ms after the last sell"
+      # The client says nothing: the last sell's answer is watched 3000 ms.
+      ((gap >= 2980 && gap <= 3600)) || fail "the holdings were read $gap ms after the last sell"
       echo "reduce_all: last sell -> holdings F6 $gap ms" >>"$artifacts/timings.txt"
     fi
   done
@@ -887,8 +1003,9 @@ run_scenario() {
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim tradesim_answers:sim
   startup:bar second_start:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
-  holdings_three:bar cancel_menu:bar chart_pickup:bar typed_code_stays:bar unknown_name_notice:bar launch_login:bar reduce_all:bar preset:bar settings_dialog:bar
-  display_scale:bar)
+  holdings_three:bar cancel_menu:bar answer_none:bar answer_confirm:bar answer_result:bar answer_error:bar
+  dialog_in_the_way:bar hotkey_ctrl_held:bar chart_pickup:bar typed_code_stays:bar unknown_name_notice:bar launch_login:bar
+  reduce_all:bar preset:bar settings_dialog:bar display_scale:bar)
 wanted=("$@")
 for entry in "${all[@]}"; do
   name="${entry%%:*}"

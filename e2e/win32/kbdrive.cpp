@@ -32,6 +32,7 @@
 //   set-text TOP CHILDCLASS ORDINAL TEXT   select all in that control and type TEXT
 //   text TOP CHILDCLASS ORDINAL            that control's text, line breaks as \r and \n
 //   key KEYS                               e.g. ctrl+F11, F6, enter, escape, down, alt+f4
+//   key-hold KEYS MS                       as key, but the keys before the last are let go MS later
 //   type TEXT                              types TEXT as Unicode key presses
 //   menu ITEM                              picks ITEM from the open popup menu (arrow keys + enter)
 //   menu-items                             the open popup menu's items
@@ -186,14 +187,22 @@ std::optional<WORD> KeyCode(std::string name) {
     return std::nullopt;
 }
 
-bool PressKeys(const std::string& combo) {
+std::optional<std::vector<WORD>> KeyCodes(const std::string& combo) {
     std::vector<WORD> keys;
     for (const std::string& part : kb::SplitQuoted(combo, "+")) {
         const auto code = KeyCode(part);
         if (!code)
-            return false;
+            return std::nullopt;
         keys.push_back(*code);
     }
+    return keys;
+}
+
+bool PressKeys(const std::string& combo) {
+    const auto codes = KeyCodes(combo);
+    if (!codes)
+        return false;
+    const std::vector<WORD>& keys = *codes;
     std::vector<INPUT> inputs;
     for (WORD k : keys)
         inputs.push_back(Key(k, false));
@@ -660,6 +669,27 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         const DWORD tick = ::GetTickCount();
         if (!PressKeys(a[1]))
             return "fail unknown key " + a[1];
+        Pause(20);
+        return "ok " + std::to_string(tick);
+    }
+    if (verb == "key-hold") {
+        // A trader slow to let go of the hotkey's Ctrl.
+        need(2);
+        const auto keys = KeyCodes(a[1]);
+        if (!keys || keys->size() < 2)
+            return "fail not a key with modifiers: " + a[1];
+        const DWORD hold = static_cast<DWORD>(number(a[2]));
+        std::vector<INPUT> press;
+        for (WORD k : *keys)
+            press.push_back(Key(k, false));
+        press.push_back(Key(keys->back(), true));
+        const DWORD tick = ::GetTickCount();
+        SendKeys(press);
+        ::Sleep(hold);
+        std::vector<INPUT> release;
+        for (auto it = keys->rbegin() + 1; it != keys->rend(); ++it)
+            release.push_back(Key(*it, true));
+        SendKeys(release);
         Pause(20);
         return "ok " + std::to_string(tick);
     }
