@@ -178,18 +178,25 @@ TEST_F(RefreshHoldingsTest, NoClientSaysSoWithoutTheForegroundAndOnlyWithShow) {
         RefreshHoldings(driver, bar, show);
         EXPECT_EQ(bar.events, show ? std::vector<std::string>{"message 请打开交易系统并切换到 双向委托并选择持仓页面！"}
                                    : std::vector<std::string>{});
+        // Told by the message box alone.
+        for (const CommandReport& report : bar.reports)
+            EXPECT_FALSE(report.notice);
         EXPECT_EQ(driver.holdings().HoldingCodes, std::vector<std::string>{"x"});
         EXPECT_EQ(clipboard().SequenceNumber(), sequence);
     }
 }
 
-TEST_F(RefreshHoldingsTest, NoOrderPageAfterF6EndsSilentlyAndLeavesTheClipboardAlone) {
+TEST_F(RefreshHoldingsTest, NoOrderPageAfterF6IsToldInANoticeAndLeavesTheClipboardAlone) {
     // A client window that does not react to F6.
     client.Stop();
     const Hwnd main = desktop.AddWindow(0, "Afx:400000:b", 0, "网上股票交易系统5.0");
     const std::uint64_t sequence = clipboard().SequenceNumber();
     miCheckStockListClick(driver, bar);
-    EXPECT_TRUE(bar.events.empty());
+    EXPECT_TRUE(bar.events.empty());  // no message box
+    ASSERT_EQ(bar.reports.size(), 1u);
+    EXPECT_EQ(bar.reports[0].notSent, "找不到交易系统的委托页面");
+    EXPECT_FALSE(bar.reports[0].journal);
+    EXPECT_TRUE(bar.reports[0].notice);
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(clipboard().SequenceNumber(), sequence);
     ASSERT_FALSE(desktop.Journal().empty());

@@ -2,7 +2,9 @@
 // tree grown: the time Buy, the holdings read and a cancel spend beyond their
 // prescribed waits, and the window-API calls each makes, once with the
 // client's windows as the previous command left them and once from a fresh
-// driver (the full search).
+// driver (the full search); and for a submitted Buy the time until its order
+// button is pressed, and what follows the press (the watch for the client's
+// answer: tradesim answers nothing here, so the whole watch).
 //
 //   scripts/wine-run.sh build/<dir>/tests/win32/command_bench_win32.exe
 //       build/<dir>/tradesim/tradesim.exe [runs [size ...]]
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/answer_watch.h"
 #include "driver/buy_sell.h"
 #include "driver/cancel.h"
 #include "driver/holdings.h"
@@ -39,10 +42,11 @@ using platform::Hwnd;
 using Bar = driver::testing::FixedBar;
 
 // What the commands ask of the system, one count per call of the seam. An
-// enumeration is one call however many windows it lists.
+// enumeration is one call however many windows it lists; a state is a
+// window's visibility, enabled state or process, or that process's level.
 struct Calls {
-    unsigned enumerations = 0, listed = 0, texts = 0, classes = 0, ids = 0, parents = 0, messages = 0;
-    unsigned Total() const { return enumerations + texts + classes + ids + parents + messages; }
+    unsigned enumerations = 0, listed = 0, texts = 0, classes = 0, ids = 0, parents = 0, states = 0, messages = 0;
+    unsigned Total() const { return enumerations + texts + classes + ids + parents + states + messages; }
 };
 
 class CountingDesktop final : public platform::Desktop {
@@ -78,9 +82,13 @@ public:
         m_inner.Synchronize(window);
     }
     void PostClick(Hwnd window) override {
+        if (clickedAtMs < 0)
+            clickedAtMs = win32::bench::NowMs();
         calls.messages += 2;
         m_inner.PostClick(window);
     }
+    // When the first click since it was set to -1 was posted.
+    double clickedAtMs = -1;
     void SendCtrlKey(Hwnd window, std::uint8_t key) override {
         calls.messages += 2;
         m_inner.SendCtrlKey(window, key);
@@ -100,12 +108,24 @@ public:
     void EnableWindow(Hwnd window) override { m_inner.EnableWindow(window); }
     void SwitchToWindow(Hwnd window) override { m_inner.SwitchToWindow(window); }
     void SetForegroundWindow(Hwnd window) override { m_inner.SetForegroundWindow(window); }
-    bool IsVisible(Hwnd window) override { return m_inner.IsVisible(window); }
-    bool IsEnabled(Hwnd window) override { return m_inner.IsEnabled(window); }
-    std::uint32_t ProcessOf(Hwnd window) override { return m_inner.ProcessOf(window); }
+    bool IsVisible(Hwnd window) override {
+        ++calls.states;
+        return m_inner.IsVisible(window);
+    }
+    bool IsEnabled(Hwnd window) override {
+        ++calls.states;
+        return m_inner.IsEnabled(window);
+    }
+    std::uint32_t ProcessOf(Hwnd window) override {
+        ++calls.states;
+        return m_inner.ProcessOf(window);
+    }
     bool KeyDown(std::uint8_t key) override { return m_inner.KeyDown(key); }
     std::uint64_t RefusedInputs() override { return m_inner.RefusedInputs(); }
-    bool RunsElevated(Hwnd window) override { return m_inner.RunsElevated(window); }
+    bool RunsElevated(Hwnd window) override {
+        ++calls.states;
+        return m_inner.RunsElevated(window);
+    }
     std::unique_ptr<platform::WindowWatch> WatchTopLevelWindows(std::uint32_t processId,
                                                                 std::function<void(Hwnd)> onWindow) override {
         return m_inner.WatchTopLevelWindows(processId, std::move(onWindow));
@@ -126,8 +146,8 @@ using win32::bench::NowMs;
 std::string CallText(const Calls& c) {
     char text[200];
     std::snprintf(text, sizeof text,
-                  "%5u calls (%u enum listing %u windows, %u text, %u class, %u id, %u parent, %u msg)", c.Total(),
-                  c.enumerations, c.listed, c.texts, c.classes, c.ids, c.parents, c.messages);
+                  "%5u calls (%u enum listing %u windows, %u text, %u class, %u id, %u parent, %u state, %u msg)",
+                  c.Total(), c.enumerations, c.listed, c.texts, c.classes, c.ids, c.parents, c.states, c.messages);
     return text;
 }
 
@@ -144,7 +164,8 @@ struct Tradesim {
 };
 
 bool Start(Tradesim& sim, const std::string& exe, const std::string& size) {
-    std::wstring commandLine = L"\"" + win32::Widen(exe) + L"\" log-window=off";
+    // Cash for every submitted Buy of the runs.
+    std::wstring commandLine = L"\"" + win32::Widen(exe) + L"\" log-window=off cash=1000000000";
     std::string options = size == "base" ? std::string() : size;
     std::replace(options.begin(), options.end(), ',', ' ');
     if (!options.empty())
@@ -197,7 +218,8 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     const Command commands[] = {
         {"Buy", 600, [&](driver::Driver& d) { driver::PlaceBuy(d, bar, settings, false); }},
         {"holdings", 600, [&](driver::Driver& d) { driver::RefreshHoldings(d, bar, false); }},
-        {"cancel", 300,
+        // The 300 ms after F6, and the watch for the client's answer.
+        {"cancel", 300 + driver::kAnswerWatchMs,
          [&](driver::Driver& d) { driver::CancelOrders(d, bar, std::string(driver::cancel_kind::kLast), false); }},
     };
     for (const Command& command : commands) {
@@ -227,6 +249,28 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
                     CallText(full).c_str());
     }
 
+    // A submitted Buy: its 600 ms of waits all come before the press.
+    std::vector<double> toPress, afterPress;
+    Calls submitted;
+    for (int i = 0; i < runs; ++i) {
+        desktop.calls = {};
+        desktop.clickedAtMs = -1;
+        const double start = NowMs();
+        driver::PlaceBuy(drv, bar, settings, true);
+        const double end = NowMs();
+        if (desktop.clickedAtMs < 0) {
+            std::fprintf(stderr, "the submitted Buy pressed no button\n");
+            return 1;
+        }
+        toPress.push_back(desktop.clickedAtMs - start - 600);
+        afterPress.push_back(end - desktop.clickedAtMs);
+        submitted = desktop.calls;
+        drv.PumpWait(300);
+    }
+    std::printf(
+        "  %-8s beyond its 600 ms of waits, to the press: %7.2f ms median of %d; after the press %7.1f ms; %s\n",
+        "Buy+sub", Median(toPress), runs, Median(afterPress), CallText(submitted).c_str());
+
     // Where a Buy's time goes, each step once with the windows kept.
     const auto timed = [&](const char* what, auto&& step, double waitMs = 0) {
         const double start = NowMs();
@@ -248,6 +292,8 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     timed("SelectComboItem(BuyTypeCombo)", [&] { desktop.SelectComboItem(map[driver::Role::BuyTypeCombo], 0); });
     timed("ReadText(AskPrice4Label)", [&] { desktop.ReadText(map[driver::Role::AskPrice4Label]); });
     timed("Synchronize(page)", [&] { desktop.Synchronize(page); });
+    timed("IsEnabled(trading window)", [&] { desktop.IsEnabled(trading); });
+    timed("RunsElevated(trading window)", [&] { desktop.RunsElevated(trading); });
     return 0;
 }
 
