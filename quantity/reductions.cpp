@@ -38,13 +38,13 @@ void SellShareOfCode(driver::Driver& driver, driver::OrderBar& bar, const settin
 }
 
 // One sell of a series: journalled, and told with the others at the end
-// (an elevated client as any command's). Its answer is watched for watchMs;
-// what follows it starts waitMs after its press.
+// (an elevated client is told as for any command). Its answer is watched for
+// watchMs; what follows it starts waitMs after its press.
 driver::CommandReport SellOneOfSeries(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                                       const std::string& name, std::uint32_t watchMs, std::uint32_t waitMs) {
     driver::ClientCommand command(driver, bar, name);
+    command.report.notice = false;
     driver::PlaceSell(driver, bar, settings, true, command, watchMs);
-    command.report.notice = command.report.clientElevated;
     command.Report();
     command.WaitSincePress(waitMs);
     return command.report;

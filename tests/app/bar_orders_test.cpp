@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/main_form.h"
+#include "driver/holdings.h"
 #include "platform/native/files.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_shell.h"
@@ -227,6 +228,19 @@ TEST(BarOrders, ClearingEveryHolding_JournalsEachSell_AndSaysItAllInOneBalloon) 
                             "\r\n"
                             "2026-12-23 10:00:02.400,全部清仓,300750,宁德时代,卖出,限价委托,,0,否," +
                             inTheWay + "\r\n");
+}
+
+TEST(BarOrders, ClearingEveryHoldingOfAClientThatRefusesInput_StopsAtItsFirstKey) {
+    Trader t;
+    driver::RefreshHoldings(t.bar->GetDriver(), *t.bar, false);  // lists from an earlier read
+    t.sim.SetElevated(&t.client, true, false);
+    t.bar->miSellAll.Click();
+    ASSERT_EQ(t.backend.Balloons().size(), 1u);
+    EXPECT_EQ(t.backend.Balloons()[0].title, "无法操作交易系统");
+    EXPECT_EQ(t.Rows(),
+              "2026-12-23 10:00:00.600,全部清仓,,,卖出,,,,否,没有发送：交易系统以管理员身份运行，拒绝了输入\r\n");
+    EXPECT_EQ(t.sim.RefusedInputs(), 1u);
+    EXPECT_EQ(t.bar->code.Text(), "600000");  // no holding walked
 }
 
 TEST(BarOrders, ACancelIsJournalled_AndTheClientsAnswerTold) {
