@@ -132,9 +132,8 @@ void TfrmMain::SetCount(const std::string& fraction, bool buySide) {
     driver::ClientCommand command(m_driver, *this, fraction + " 仓");
     // A quantity orders nothing: it is told, not journalled.
     command.report.journal = false;
-    if (!quantity::SetCount(
-            m_driver, *this, m_settings, fraction, buySide, [this](const std::string& text) { count.SetText(text); },
-            command))
+    const auto setCount = [this](const std::string& text) { count.SetText(text); };
+    if (!quantity::SetCount(m_driver, *this, m_settings, fraction, buySide, setCount, command))
         command.Report();
 }
 
