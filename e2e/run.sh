@@ -784,6 +784,9 @@ scenario_reduce_all() {
   done
   # The walk used the one read before it; nothing was read in between.
   [ "$(count_journal "$journal" "key Ctrl+C HoldingsGrid")" -eq 2 ] || fail "the holdings were read more than twice"
+  # One row per sell, and one balloon for them all.
+  expect_order_row 3 "全部减仓,600036,招商银行,卖出,2-最优五档成交剩余转限价,,400,是,已按下委托按钮，交易系统没有提示"
+  expect_balloon "$artifacts/reduce_all-balloon.png"
 }
 
 # A space in the quantity box opens its menu; the third preset is 3000.
