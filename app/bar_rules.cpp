@@ -26,4 +26,17 @@ bool IsCtrlOnly(std::uint32_t modifiers) {
     return (modifiers & kModifierBits) == ui::hotkey::kControl;
 }
 
+std::string TakenHotKeysText(bool buyKeyRegistered, bool sellKeyRegistered) {
+    std::string keys;
+    if (!buyKeyRegistered)
+        keys = "Ctrl+F11（买入）";
+    if (!sellKeyRegistered)
+        keys += (keys.empty() ? "" : "和") + std::string("Ctrl+F12（卖出）");
+    if (keys.empty())
+        return {};
+    return keys +
+           "已被其他程序（或另一个 Kitebar）占用，在这个 Kitebar 里按它不会下单。"
+           "请关闭占用它的程序，再重新启动 Kitebar；在此之前请用工具条上的按钮下单。";
+}
+
 }  // namespace kb::app

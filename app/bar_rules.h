@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/types.h"
 
@@ -19,5 +20,9 @@ bool CodeKeyAllowed(char32_t key);
 // A hotkey report counts only with Ctrl alone among Alt, Ctrl, Shift and Win;
 // other bits (MOD_NOREPEAT) are not modifiers.
 bool IsCtrlOnly(std::uint32_t hotKeyModifiers);
+
+// The notice for hotkeys that could not be registered (another program, or
+// another copy of Kitebar, holds them); empty when both are the bar's.
+std::string TakenHotKeysText(bool buyKeyRegistered, bool sellKeyRegistered);
 
 }  // namespace kb::app

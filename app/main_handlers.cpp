@@ -25,13 +25,18 @@ void TfrmMain::FormCreate() {
     m_startHotKeyAtom = backend.AddGlobalAtom("Start hot key");
     m_stopHotKeyAtom = backend.AddGlobalAtom("Stop hot key");
     // One order per press: without MOD_NOREPEAT a key held a moment too long
-    // repeats the hotkey. The results are not examined: a hotkey another
-    // program holds simply does not work here.
-    backend.RegisterHotKey(*this, m_startHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF11);
-    backend.RegisterHotKey(*this, m_stopHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF12);
+    // repeats the hotkey. A hotkey another program holds does not work in
+    // this copy; the trader hears of it once the tray icon is there, rather
+    // than at the first order that does not happen.
+    const bool buyKey =
+        backend.RegisterHotKey(*this, m_startHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF11);
+    const bool sellKey =
+        backend.RegisterHotKey(*this, m_stopHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF12);
     // The found-window and holdings lists live in the driver, empty, from
     // the bar's construction on.
     AddTrayIcon();
+    if (const std::string taken = TakenHotKeysText(buyKey, sellKey); !taken.empty())
+        Notify("热键被占用", taken);
     GetApp().SetHintFontSize(bar::kHintFontPoints);
 }
 

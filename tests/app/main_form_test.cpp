@@ -236,14 +236,36 @@ TEST(MainFormStart, TrayIconThatCannotBeAdded_IsReported_AndEndsTheProgramAfterO
     EXPECT_FALSE(b.Traced("SaveSettings"));
 }
 
-TEST(MainFormStart, TaskbarAlreadyHoldingTheHotkeys_IsNotReported) {
-    sim::SimDesktop sim;
-    HeadlessBackend backend;
-    backend.SetHotKeyTaken(2, 122);
-    ui::Application app{backend};
-    TfrmMain bar(app, Seams{sim, sim, sim, sim});
-    EXPECT_TRUE(backend.Messages().empty());
-    EXPECT_EQ(backend.HotKeys().size(), 1u);
+// A hotkey another program holds stays unregistered; the trader is told once,
+// in a balloon that names it, and no message box holds up the start.
+TEST(MainFormStart, HotkeysHeldElsewhere_AreNamedOnceInABalloon) {
+    struct Case {
+        std::vector<std::uint32_t> taken;
+        std::string text;  // empty: no balloon
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{122}, "Ctrl+F11（买入）已被"},
+        {{123}, "Ctrl+F12（卖出）已被"},
+        {{122, 123}, "Ctrl+F11（买入）和Ctrl+F12（卖出）已被"},
+    };
+    for (const Case& c : cases) {
+        sim::SimDesktop sim;
+        HeadlessBackend backend;
+        for (const std::uint32_t key : c.taken)
+            backend.SetHotKeyTaken(2, key);
+        ui::Application app{backend};
+        TfrmMain bar(app, Seams{sim, sim, sim, sim});
+        EXPECT_TRUE(backend.Messages().empty());
+        EXPECT_EQ(backend.HotKeys().size(), 2u - c.taken.size());
+        if (c.text.empty()) {
+            EXPECT_TRUE(backend.Balloons().empty());
+            continue;
+        }
+        ASSERT_EQ(backend.Balloons().size(), 1u) << c.text;
+        EXPECT_EQ(backend.Balloons()[0].title, "热键被占用");
+        EXPECT_EQ(backend.Balloons()[0].text.rfind(c.text, 0), 0u) << backend.Balloons()[0].text;
+    }
 }
 
 TEST_F(MainForm, EveryShow_LoadsSettingsRebuildsPresetsAndLaunchesTheClient_InOrder) {
