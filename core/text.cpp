@@ -59,6 +59,31 @@ std::vector<std::string> SplitQuoted(std::string_view text, std::string_view sep
     return fields;
 }
 
+std::vector<std::string> SplitEvery(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            fields.emplace_back(text.substr(start));
+            return fields;
+        }
+        fields.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool IsStockCode(std::string_view text) {
+    constexpr std::size_t kCodeLength = 6;
+    if (text.size() != kCodeLength)
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -24,6 +24,13 @@ std::string UpperAscii(std::string_view text);
 // character is never split.
 std::vector<std::string> SplitQuoted(std::string_view text, std::string_view separators);
 
+// Splits at every occurrence of the separator: n separators give n + 1
+// fields, empty ones included, so a field keeps its place.
+std::vector<std::string> SplitEvery(std::string_view text, char separator);
+
+// Six ASCII digits: the form of every Shanghai and Shenzhen stock code.
+bool IsStockCode(std::string_view text);
+
 // Splits into lines at CR LF, a lone CR or a lone LF. A break at the very end
 // does not start another line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -2,13 +2,35 @@
 
 #include <algorithm>
 
+#include "core/number.h"
 #include "core/text.h"
 #include "driver/order_page.h"
 
 namespace kb::driver {
 
 namespace {
+
 constexpr std::uint32_t kGridCopyMs = 300;
+
+// A grid row's cells: every TAB separates, so an empty cell keeps its
+// column, and quotes are ordinary characters of a name.
+std::vector<std::string> GridCells(std::string_view line) {
+    std::vector<std::string> cells = SplitEvery(line, '\t');
+    for (std::string& cell : cells)
+        cell = Trim(cell);
+    return cells;
+}
+
+// A row the sell tools could act on wrongly is not a holding: a total or
+// note line has no stock code, and no position can sell more than it holds.
+bool IsHoldingRow(const std::string& code, const std::string& balance, const std::string& available) {
+    if (!IsStockCode(code))
+        return false;
+    const auto held = ReadNumber(balance);
+    const auto sellable = ReadNumber(available);
+    return !(held && sellable && *sellable > *held);
+}
+
 }  // namespace
 
 void ParseHoldings(std::string_view text, Holdings& holdings) {
@@ -16,24 +38,23 @@ void ParseHoldings(std::string_view text, Holdings& holdings) {
         return;
     holdings = {};
 
-    int nonBlank = 0;
+    bool header = true;
     int code = -1, name = -1, balance = -1, available = -1;
     for (const std::string& line : SplitLines(text)) {
-        const std::string trimmed = Trim(line);
-        if (trimmed.empty())
+        if (IsBlank(line))
             continue;
-        ++nonBlank;
-        const std::vector<std::string> fields = SplitQuoted(trimmed, "\t");
-        if (nonBlank == 1) {
-            for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::vector<std::string> cells = GridCells(line);
+        if (header) {
+            header = false;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
                 const int position = static_cast<int>(i);
-                if (fields[i] == holdings_text::kCodeColumn)
+                if (cells[i] == holdings_text::kCodeColumn)
                     code = position;
-                else if (fields[i] == holdings_text::kNameColumn)
+                else if (cells[i] == holdings_text::kNameColumn)
                     name = position;
-                else if (fields[i] == holdings_text::kBalanceColumn)
+                else if (cells[i] == holdings_text::kBalanceColumn)
                     balance = position;
-                else if (fields[i] == holdings_text::kAvailableColumn)
+                else if (cells[i] == holdings_text::kAvailableColumn)
                     available = position;
             }
             continue;
@@ -41,12 +62,17 @@ void ParseHoldings(std::string_view text, Holdings& holdings) {
         if (code < 0 || name < 0 || balance < 0 || available < 0)
             break;  // only the first line is a header: no row can be taken
         const int last = std::max({code, name, balance, available});
-        if (fields.size() <= static_cast<std::size_t>(last))
+        if (cells.size() <= static_cast<std::size_t>(last))
             continue;
-        holdings.HoldingCodes.push_back(fields[static_cast<std::size_t>(code)]);
-        holdings.HoldingNames.push_back(fields[static_cast<std::size_t>(name)]);
-        holdings.HoldingBalances.push_back(fields[static_cast<std::size_t>(balance)]);
-        holdings.HoldingAvailable.push_back(fields[static_cast<std::size_t>(available)]);
+        const auto cell = [&cells](int position) -> const std::string& {
+            return cells[static_cast<std::size_t>(position)];
+        };
+        if (!IsHoldingRow(cell(code), cell(balance), cell(available)))
+            continue;
+        holdings.HoldingCodes.push_back(cell(code));
+        holdings.HoldingNames.push_back(cell(name));
+        holdings.HoldingBalances.push_back(cell(balance));
+        holdings.HoldingAvailable.push_back(cell(available));
     }
 }
 

@@ -20,9 +20,11 @@ inline constexpr std::string_view kAvailableColumn = "可用余额";
 }  // namespace holdings_text
 
 // Fills the holdings lists from the grid's tab-separated text: the first
-// non-blank line names the columns, every later one is a holding. A blank
-// text keeps the previous lists; a row too short for the four columns is
-// skipped, so the lists stay parallel.
+// non-blank line names the columns, every later one is a holding. Every TAB
+// separates (an empty cell keeps its column) and cells are trimmed. A blank
+// text keeps the previous lists. A row is skipped when it is too short for
+// the four columns, when its code cell is not a stock code, or when its
+// available amount exceeds its balance; the lists stay parallel.
 void ParseHoldings(std::string_view text, Holdings& holdings);
 
 // The report "查询持仓" shows for non-empty lists, the last grid row first.

@@ -43,6 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"平安银行-000001-X", "\t-", {"平安银行", "000001", "X"}},
                       SplitCase{"000001,平安银行;x", "\t,;", {"000001", "平安银行", "x"}}));
 
+TEST(SplitEvery, EverySeparatorCountsSoEmptyFieldsKeepTheirPlace) {
+    EXPECT_EQ(SplitEvery("a\t\tb", '\t'), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitEvery("\ta\t", '\t'), (std::vector<std::string>{"", "a", ""}));
+    EXPECT_EQ(SplitEvery("", '\t'), (std::vector<std::string>{""}));
+    EXPECT_EQ(SplitEvery("'x\ty'", '\t'), (std::vector<std::string>{"'x", "y'"}));  // quotes are plain
+}
+
+TEST(IsStockCode, SixAsciiDigitsOnly) {
+    for (const char* code : {"000001", "600000", "300750"})
+        EXPECT_TRUE(IsStockCode(code)) << code;
+    for (const char* text : {"", "60000", "6000001", "60000A", " 60000", "６００００１", "合计", "00000\x01"})
+        EXPECT_FALSE(IsStockCode(text)) << text;
+}
+
 TEST(SplitLines, EndsLinesAtCrLfLoneCrAndLoneLf) {
     EXPECT_EQ(SplitLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));

@@ -68,23 +68,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "持仓明细\r\n" + kHeader + "600000\t浦发银行\t1\t1\t0\r\n",
                   {}},
         ParseCase{"blank lines before the header do not count",
-                  "\r\n \t \r\n" + kHeader + "600000\t浦发银行\t1\t2\t0\r\n",
-                  {{"600000", "浦发银行", "1", "2"}}},
+                  "\r\n \t \r\n" + kHeader + "600000\t浦发银行\t2\t1\t0\r\n",
+                  {{"600000", "浦发银行", "2", "1"}}},
         ParseCase{"the later of two equal header fields wins",
                   "证券代码\t证券名称\t可用余额\t股票余额\t可用余额\r\n600000\t浦发银行\t111\t1000\t800\r\n",
                   {{"600000", "浦发银行", "1000", "800"}}},
-        ParseCase{"an empty cell moves the following fields one place left",
-                  kHeader + "600000\t\t1000\t800\t12.50\r\n",
-                  {{"600000", "1000", "800", "12.50"}}},
-        ParseCase{"TABs and blanks around a line are not fields",
-                  " \t证券代码\t证券名称\t股票余额\t可用余额\t\t \r\n\t\t600000\t浦发银行\t1000\t800 \t\r\n",
+        ParseCase{"an empty cell keeps its column",
+                  kHeader + "600000\t\t5000\t3000\t2000\r\n",
+                  {{"600000", "", "5000", "3000"}}},
+        ParseCase{"an empty first column counts in the header and in the rows; blanks around cells go",
+                  " \t证券代码\t证券名称\t股票余额\t可用余额\t\t \r\n\t 600000\t浦发银行 \t1000\t800 \t\r\n",
                   {{"600000", "浦发银行", "1000", "800"}}},
         ParseCase{"spaces inside a field stay",
                   kHeader + "600000\t浦发 银行\t1 000\t800\t0\r\n",
                   {{"600000", "浦发 银行", "1 000", "800"}}},
-        ParseCase{"a quoted stretch keeps its TAB and its quotes",
-                  kHeader + "600000\t\"浦发\t银行\"\t1000\t800\t0\r\n",
-                  {{"600000", "\"浦发\t银行\"", "1000", "800"}}},
+        ParseCase{"a quote is an ordinary character of its cell",
+                  kHeader + "600000\t浦发'银行\t1000\t800\t0\r\n000002\t\"万科\t300\t300\t0\r\n",
+                  {{"600000", "浦发'银行", "1000", "800"}, {"000002", "\"万科", "300", "300"}}},
+        ParseCase{"a row whose code cell is not a stock code is skipped",
+                  kHeader + "合计\t\t6300\t5300\t0\r\n60000\t浦发银行\t1\t1\t0\r\n\t浦发银行\t1\t1\t0\r\n"
+                            "60000A\t浦发银行\t1\t1\t0\r\n000002\t万科Ａ\t300\t300\t0\r\n",
+                  {{"000002", "万科Ａ", "300", "300"}}},
+        ParseCase{"a row that could sell more than it holds is skipped; amounts that are not numbers are kept",
+                  kHeader + "600000\t浦发银行\t1000\t1001\t0\r\n000002\t万科Ａ\t300.00\t300\t0\r\n"
+                            "000004\t国华网安\t--\t100\t0\r\n000005\t世纪星源\t100\t\t0\r\n",
+                  {{"000002", "万科Ａ", "300.00", "300"},
+                   {"000004", "国华网安", "--", "100"},
+                   {"000005", "世纪星源", "100", ""}}},
         ParseCase{"lone CR, lone LF and blank lines between rows",
                   kHeader + "600000\t浦发银行\t1\t1\t0\r\r\n\n000002\t万科Ａ\t2\t2\t0\n000004\t国华网安\t3\t3\t0",
                   {{"600000", "浦发银行", "1", "1"}, {"000002", "万科Ａ", "2", "2"}, {"000004", "国华网安", "3", "3"}}},
@@ -98,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "证券代码\t证券名称\t股票余额\r\n600000\t浦发银行\t1000\r\n",
                   {}},
         ParseCase{"a header without rows empties the lists", kHeader, {}},
-        ParseCase{"header names compare byte for byte",
-                  "证券代码 \t证券名称\t股票余额\t可用余额\r\n600000\t浦发银行\t1\t1\r\n",
+        ParseCase{"header names compare byte for byte once blanks around them are gone",
+                  "证券代码　\t证券名称\t股票余额\t可用余额\r\n600000\t浦发银行\t1\t1\r\n",
                   {}}));
 
 TEST(ParseHoldings, BlankTextKeepsThePreviousLists) {
@@ -212,9 +222,9 @@ TEST_F(RefreshHoldingsTest, WithoutTheGridTheTradersOwnTextIsParsedThenRestored)
     EXPECT_EQ(clipboard().Content(), TraderContent());
 
     // Text shaped like the grid's is taken for holdings, as the grid's would be.
-    clipboard().SetContent({{sim::kCfUnicodeText, "证券代码\t证券名称\t股票余额\t可用余额\n1\t2\t3\t4\n"}});
+    clipboard().SetContent({{sim::kCfUnicodeText, "证券代码\t证券名称\t股票余额\t可用余额\n000001\t2\t4\t3\n"}});
     miCheckStockListClick(driver, bar);
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", "2", "3", "4"}}));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"000001", "2", "4", "3"}}));
     EXPECT_EQ(bar.events.back(), "message " + HoldingsReport(driver.holdings()));
 }
 

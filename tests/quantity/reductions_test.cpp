@@ -107,6 +107,28 @@ TEST_F(OddLotBar, OneKeyClear_SellsTheWholeAvailableBalanceUnroundedWhateverTheR
     EXPECT_EQ(quantity::AvailableFor(bar.GetDriver().holdings(), "000001"), "");
 }
 
+// Names the grid may well show: none at all (the cell is empty, and the
+// client's next column is 冻结数量), and one with a quote.
+struct OddNameBar : ::testing::Test, Rig {
+    static sim::ClientConfig Config() {
+        sim::ClientConfig config = quantity::testing::Holdings();
+        config.holdings = {{"000001", "", 5000, 3000, 1200}, {"600036", "招商'银行", 1000, 1000, 3000}};
+        return config;
+    }
+    OddNameBar() : Rig(Config()) {}
+};
+
+TEST_F(OddNameBar, OneKeyClearSellsTheAvailableAmountOfAHoldingWithoutAName) {
+    bar.code.SetText("000001");
+    bar.miSellOne.Click();
+    EXPECT_EQ(Sold(), (std::vector<std::string>{"000001 3000"}));
+}
+
+TEST_F(OddNameBar, AllClearSellsAHoldingWhoseNameHasAQuote) {
+    bar.miSellAll.Click();
+    EXPECT_EQ(Sold(), (std::vector<std::string>{"000001 3000", "600036 1000"}));
+}
+
 TEST_F(ReduceBar, AllReduceAndAllClear_OneSellPerHoldingInGridOrder_500MsApart_Then1000MsToTheRead) {
     struct Case {
         ui::MenuItem* item;
