@@ -1,8 +1,6 @@
 #include "driver/buy_sell.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "core/number.h"
 #include "core/text.h"
@@ -111,20 +109,6 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
     command.Refused();
 }
 
-// The integer part of a decimal text, cut toward zero; empty when the text is
-// not a number or its integer part is out of range.
-std::string IntegerPart(std::string_view text) {
-    const auto value = ReadNumber(Trim(text));
-    if (!value)
-        return {};
-    const double whole = std::trunc(*value);
-    // 2^63 is exact as a double; anything at or beyond it does not convert.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!(whole > -kLimit && whole < kLimit))
-        return {};
-    return std::to_string(static_cast<std::int64_t>(whole));
-}
-
 void ClickAndRefresh(Driver& driver, OrderBar& bar, const settings::Settings& settings, OrderSide side) {
     ClientCommand command(driver, bar, side == OrderSide::Buy ? "买入" : "卖出");
     const bool submit = settings.Checked(name::cbSubmit);
@@ -225,7 +209,8 @@ std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Sett
     const std::string max = driver.ReadControlText(maxLabel);
     if (command.Refused())
         return {};
-    return IntegerPart(max);
+    const auto quantity = ReadMaxLabel(max);
+    return quantity ? std::to_string(*quantity) : std::string();
 }
 
 void btBuyClick(Driver& driver, OrderBar& bar, const settings::Settings& settings) {

@@ -1,7 +1,9 @@
 #include "driver/order_entry.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "core/number.h"
 #include "core/text.h"
@@ -99,7 +101,7 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
         return entry;
     }
     std::int32_t written = *quantity;
-    if (const auto max = ReadInteger(Trim(driver.ReadControlText(controls[roles.max]))); max && written > *max)
+    if (const auto max = ReadMaxLabel(driver.ReadControlText(controls[roles.max])); max && written > *max)
         written = *max;
     entry.quantity = std::to_string(written);
     taken(controls[roles.quantity], desktop.SetText(controls[roles.quantity], entry.quantity));
@@ -112,6 +114,16 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
     else if (entry.button == 0)
         entry.notPressable = "委托页面上没有委托按钮";
     return entry;
+}
+
+std::optional<std::int32_t> ReadMaxLabel(std::string_view text) {
+    const auto value = ReadNumber(Trim(text));
+    if (!value)
+        return std::nullopt;
+    const double whole = std::trunc(*value);
+    if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(whole);
 }
 
 std::string NormaliseStockCode(std::string_view code) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,11 @@ std::string NormaliseStockCode(std::string_view code);
 // Why no order button is pressed for a quantity text that is no whole number
 // above 0.
 std::string NoQuantityText(std::string_view quantity);
+
+// The quantity a maximum label shows ("1200", "1200.00"): the number cut
+// toward zero; nullopt when the text is no number or the result does not fit
+// in 32 bits. Order entry caps with it and the maximum query answers with it.
+std::optional<std::int32_t> ReadMaxLabel(std::string_view text);
 
 // Price level 6 ("空") and any level outside 0..6 leave the price empty.
 inline constexpr int kEmptyPriceLevel = 6;

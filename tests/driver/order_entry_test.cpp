@@ -80,11 +80,11 @@ TEST_F(OrderEntryTest, QuantityIsCappedAtTheMaximumAndOnlyAWrittenPositiveOneIsS
         bool clicked;
     };
     const Case cases[] = {
-        {"5000", "3200", "3200", true},    {"5000", "0", "0", false},       {"1000", "3200", "1000", true},
-        {" 2000\t", "3200", "2000", true}, {"+300", "3200", "300", true},   {"5000", "", "5000", true},
-        {"5000", "3200.00", "5000", true}, {"5000", "-", "5000", true},     {"1.5", "3200", nullptr, false},
-        {"", "3200", nullptr, false},      {"abc", "3200", nullptr, false}, {"0", "3200", nullptr, false},
-        {"-100", "3200", nullptr, false},
+        {"5000", "3200", "3200", true},    {"5000", "0", "0", false},        {"1000", "3200", "1000", true},
+        {" 2000\t", "3200", "2000", true}, {"+300", "3200", "300", true},    {"5000", "", "5000", true},
+        {"5000", "3200.00", "3200", true}, {"5000", "-", "5000", true},      {"1.5", "3200", nullptr, false},
+        {"", "3200", nullptr, false},      {"abc", "3200", nullptr, false},  {"0", "3200", nullptr, false},
+        {"-100", "3200", nullptr, false},  {"5000", "3200.9", "3200", true}, {"5000", "1e30", "5000", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("quantity \"") + c.quantity + "\" max \"" + c.max + "\"");
