@@ -54,7 +54,12 @@ ChartStock ParseKingTraderTitle(std::string_view title) {
     const std::vector<std::string> fields = SplitQuoted(TextBetween("[", "]", title), "\t-");
     if (fields.size() < 3)
         return {};
-    return {true, Trim(fields[1]), Trim(fields[0])};
+    // Whatever else the title carries there would go into the code box and
+    // on to the order page as a code.
+    std::string code = Trim(fields[1]);
+    if (!IsStockCode(code))
+        return {};
+    return {true, std::move(code), Trim(fields[0])};
 }
 
 ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,

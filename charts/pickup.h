@@ -30,7 +30,8 @@ std::string ReadKingTraderTitle(driver::Driver& driver);
 
 // 大智慧 shows the name only; the code comes from the table.
 ChartStock ParseDzhTitle(const std::vector<std::string>& table, std::string_view title);
-// 交易师 shows name, code and more, separated by TAB or "-".
+// 交易师 shows name, code and more, separated by TAB or "-"; a code that is
+// not six ASCII digits yields nothing.
 ChartStock ParseKingTraderTitle(std::string_view title);
 
 // One pickup over the watched programs: 大智慧's stock wins over 交易师's;

@@ -72,7 +72,12 @@ TEST(ParseKingTraderTitle, NameCodeAndAtLeastOneMoreField_FromTheTitleAlone) {
         {"交易师[平安银行\t000001\t日线]", true, "000001", "平安银行"},
         {"交易师[ 平安银行 - 000001 -X]", true, "000001", "平安银行"},
         {"交易师[平安银行--000001--X-Y]", true, "000001", "平安银行"},
-        {"交易师[新股票-123-X]", true, "123", "新股票"},  // the code is not checked
+        // Only six ASCII digits are a code the bar can order.
+        {"交易师[新股票-123-X]", false, "", ""},
+        {"交易师[平安银行-0000012-X]", false, "", ""},
+        {"交易师[平安银行-００００01-X]", false, "", ""},
+        {"交易师[平安银行-SZ0001-X]", false, "", ""},
+        {"交易师[平安银行-000001\x01-X]", true, "000001", "平安银行"},  // trimmed first
         {"交易师[平安银行-000001]", false, "", ""},
         {"交易师[平安银行-000001-]", false, "", ""},
         {"交易师 平安银行-000001-X", false, "", ""},
