@@ -62,15 +62,26 @@ std::string JoinItems(const std::vector<std::string>& items) {
     return joined;
 }
 
+// A string value within the cap; an expandable one only where it is taken
+// (unexpanded).
+std::optional<std::string> ReadText(platform::RegistryKey& key, std::string_view name, bool expandable) {
+    std::optional<RegistryValue> value = key.Read(name);
+    if (!value)
+        return std::nullopt;
+    if (value->type != RegistryType::String && !(expandable && value->type == RegistryType::ExpandString))
+        return std::nullopt;
+    if (value->text.size() > kMaxStoredTextBytes)
+        return std::nullopt;
+    return std::move(value->text);
+}
+
 void LoadPresets(platform::RegistryKey& key, std::string_view name, Settings& settings) {
     const std::string itemsName = std::string(name) + std::string(kPresetItemsSuffix);
-    const std::optional<RegistryValue> items = key.Read(itemsName);
+    const std::optional<std::string> items = ReadText(key, itemsName, true);
     if (!key.Read(name) || !items)
         return;
-    if (items->type != RegistryType::String && items->type != RegistryType::ExpandString)
-        return;
-    std::vector<std::string> pieces = SplitPresets(items->text);
-    if (pieces.empty())
+    std::vector<std::string> pieces = SplitPresets(*items);
+    if (pieces.empty() || pieces.size() > kMaxPresets)
         return;
     settings.SetItems(name, std::move(pieces));
     settings.SetItemIndex(name, 0);
@@ -94,11 +105,10 @@ void LoadSetting(platform::RegistryKey& key, platform::DataProtection& protectio
             break;
         case Kind::TextBox:
         case Kind::MaskedTextBox: {
-            const std::optional<RegistryValue> value = key.Read(def.name);
-            if (!value || value->type != RegistryType::String)
+            const std::optional<std::string> text = ReadText(key, def.name, false);
+            if (!text)
                 break;
-            settings.SetText(def.name,
-                             IsCredential(def.name) ? UnprotectCredential(protection, value->text) : value->text);
+            settings.SetText(def.name, IsCredential(def.name) ? UnprotectCredential(protection, *text) : *text);
             break;
         }
     }

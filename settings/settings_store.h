@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ inline constexpr std::string_view kKeyPath = "Software\\Kitebar";
 // The bar's colour until the trader picks another: red 57, green 60, blue
 // 57, and 0x20 in the top byte, which is kept with the value.
 inline constexpr std::uint32_t kDefaultBarColour = 540621881;
+
+// The most the registry may hand the bar: a text value longer than this
+// (UTF-8 bytes) or a preset list of more items is skipped like a value of
+// the wrong type. Paths, credentials' stored forms and preset lists are far
+// shorter; a damaged or hostile value would otherwise become a huge menu or
+// a huge text.
+inline constexpr std::size_t kMaxStoredTextBytes = 4096;
+inline constexpr std::size_t kMaxPresets = 256;
 
 // What the store reads from and restores to the order bar.
 class BarPlacement {

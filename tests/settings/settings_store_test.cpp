@@ -174,6 +174,20 @@ TEST_F(SettingsStore, ColourIsAppliedOnlyFromADword) {
     EXPECT_EQ(bar.applied, std::vector<std::uint32_t>{0x00FF00});
 }
 
+// n presets "1", "2" ... as the store keeps them, and as the box's items.
+std::vector<std::string> Pieces(std::size_t n) {
+    std::vector<std::string> pieces;
+    for (std::size_t i = 1; i <= n; ++i)
+        pieces.push_back(std::to_string(i));
+    return pieces;
+}
+std::string Presets(std::size_t n) {
+    std::string text;
+    for (const std::string& piece : Pieces(n))
+        text += (text.empty() ? "" : ",") + piece;
+    return text;
+}
+
 TEST_F(SettingsStore, PresetItemsLoadFromTheirTextWhenBothValuesExist) {
     const std::vector<std::string> builtIn = Settings().Items(name::cbNumber);
     const auto dword = platform::RegistryValue::OfDword;
@@ -197,6 +211,9 @@ TEST_F(SettingsStore, PresetItemsLoadFromTheirTextWhenBothValuesExist) {
         {"cbNumber missing", std::nullopt, text("500"), {}},
         {"cbNumber2 missing", dword(3), std::nullopt, {}},
         {"cbNumber2 not a string", dword(0), dword(500), {}},
+        {"as many presets as a menu takes", dword(0), text(Presets(kMaxPresets)), Pieces(kMaxPresets)},
+        {"more presets than that", dword(0), text(Presets(kMaxPresets + 1)), {}},
+        {"16 MB of presets", dword(0), text(std::string(16 << 20, '1')), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +261,20 @@ TEST_F(SettingsStore, ValuesOfTheWrongTypeOrOutOfRangeAreHandledPerKind) {
     EXPECT_EQ(settings.Text(name::XDDir), "");
     EXPECT_EQ(settings.Text(name::edZhanghao), "");
     EXPECT_EQ(settings.Text(name::edPWD), "");
+}
+
+TEST_F(SettingsStore, ATextValueBeyondTheCapIsSkipped) {
+    const std::string longest(kMaxStoredTextBytes, 'x');
+    PutString("XDDir", longest);
+    PutString("edPWD", std::string(kMaxStoredTextBytes + 1, 'A'));
+    settings.SetText(name::edPWD, "kept");
+    Load();
+    EXPECT_EQ(settings.Text(name::XDDir), longest);
+    EXPECT_EQ(settings.Text(name::edPWD), "kept");
+
+    PutString("XDDir", longest + "y");
+    Load();
+    EXPECT_EQ(settings.Text(name::XDDir), longest);  // what it held
 }
 
 TEST_F(SettingsStore, OlderPlainCredentialReads_AndTheNextSaveProtectsIt) {
