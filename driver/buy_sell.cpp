@@ -205,9 +205,13 @@ std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Sett
     // The handle as order entry resolved it, taken before the wait lets
     // another command map the page again.
     const Hwnd maxLabel = driver.controls()[buySide ? Role::BuyMaxLabel : Role::SellMaxLabel];
+    const std::uint64_t entry = driver.LastOrderEntry();
     driver.PumpWait(kQueryAfterEntryMs);
     const std::string max = driver.ReadControlText(maxLabel);
     if (command.Refused())
+        return {};
+    // An entry inside the wait put another stock's maximum there.
+    if (driver.LastOrderEntry() != entry)
         return {};
     const auto quantity = ReadMaxLabel(max);
     return quantity ? std::to_string(*quantity) : std::string();

@@ -72,48 +72,60 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
     entry.button = controls[roles.button];
     const std::string quantityText = Trim(rawQuantity);
 
-    // A field a control did not take (its window gone, or a hung client that
-    // would take the posted click later) leaves a stale code, type or price
-    // on the page: then the order button is not pressed. A role that was not
-    // found is skipped, not a failure.
-    bool fieldsTaken = true;
-    const auto taken = [&fieldsTaken](Hwnd window, bool ok) { fieldsTaken = fieldsTaken && (window == 0 || ok); };
+    // Another entry inside one of the waits (a hotkey, a quantity tool's
+    // query) puts its code on the page and its stock's quotes and maximum in
+    // the labels: this entry then starts again from its code, so its order
+    // never goes out with another stock's code, price or maximum.
+    for (;;) {
+        // A field a control did not take (its window gone, or a hung client
+        // that would take the posted click later) leaves a stale code, type
+        // or price on the page: then the order button is not pressed. A role
+        // that was not found is skipped, not a failure.
+        bool fieldsTaken = true;
+        const auto taken = [&fieldsTaken](Hwnd window, bool ok) { fieldsTaken = fieldsTaken && (window == 0 || ok); };
 
-    taken(controls[roles.code], desktop.SetText(controls[roles.code], entry.code));
-    driver.PumpWait(kAfterCodeMs);
+        const std::uint64_t number = driver.BeginOrderEntry();
+        taken(controls[roles.code], desktop.SetText(controls[roles.code], entry.code));
+        driver.PumpWait(kAfterCodeMs);
+        if (driver.LastOrderEntry() != number)
+            continue;
 
-    taken(controls[roles.type], desktop.SelectComboItem(controls[roles.type], orderType));
-    driver.PumpWait(kAfterTypeMs);
+        taken(controls[roles.type], desktop.SelectComboItem(controls[roles.type], orderType));
+        driver.PumpWait(kAfterTypeMs);
+        if (driver.LastOrderEntry() != number)
+            continue;
 
-    if (orderType == 0) {
-        std::string price;
-        if (priceLevel >= 0 && priceLevel < kEmptyPriceLevel)
-            price = driver.ReadControlText(controls[roles.priceLabels[static_cast<std::size_t>(priceLevel)]]);
-        if (price != kNoPrice) {
-            taken(controls[roles.price], desktop.SetText(controls[roles.price], price));
-            entry.price = price;
+        entry.price.clear();
+        if (orderType == 0) {
+            std::string price;
+            if (priceLevel >= 0 && priceLevel < kEmptyPriceLevel)
+                price = driver.ReadControlText(controls[roles.priceLabels[static_cast<std::size_t>(priceLevel)]]);
+            if (price != kNoPrice) {
+                taken(controls[roles.price], desktop.SetText(controls[roles.price], price));
+                entry.price = price;
+            }
         }
-    }
 
-    const auto quantity = ReadInteger(quantityText);
-    if (!quantity || *quantity <= 0) {
-        entry.notPressable = NoQuantityText(quantityText);
+        const auto quantity = ReadInteger(quantityText);
+        if (!quantity || *quantity <= 0) {
+            entry.notPressable = NoQuantityText(quantityText);
+            return entry;
+        }
+        std::int32_t written = *quantity;
+        if (const auto max = ReadMaxLabel(driver.ReadControlText(controls[roles.max])); max && written > *max)
+            written = *max;
+        entry.quantity = std::to_string(written);
+        taken(controls[roles.quantity], desktop.SetText(controls[roles.quantity], entry.quantity));
+
+        if (written <= 0)
+            entry.notPressable =
+                std::string("交易系统的最大可") + (side == OrderSide::Sell ? "卖" : "买") + "数量为 " + entry.quantity;
+        else if (!fieldsTaken)
+            entry.notPressable = "交易系统没有接受填写的内容";
+        else if (entry.button == 0)
+            entry.notPressable = "委托页面上没有委托按钮";
         return entry;
     }
-    std::int32_t written = *quantity;
-    if (const auto max = ReadMaxLabel(driver.ReadControlText(controls[roles.max])); max && written > *max)
-        written = *max;
-    entry.quantity = std::to_string(written);
-    taken(controls[roles.quantity], desktop.SetText(controls[roles.quantity], entry.quantity));
-
-    if (written <= 0)
-        entry.notPressable =
-            std::string("交易系统的最大可") + (side == OrderSide::Sell ? "卖" : "买") + "数量为 " + entry.quantity;
-    else if (!fieldsTaken)
-        entry.notPressable = "交易系统没有接受填写的内容";
-    else if (entry.button == 0)
-        entry.notPressable = "委托页面上没有委托按钮";
-    return entry;
 }
 
 std::optional<std::int32_t> ReadMaxLabel(std::string_view text) {

@@ -84,6 +84,12 @@ public:
     }
     std::uint64_t ButtonPresses() const { return m_buttonPresses; }
 
+    // Every order entry takes the next number as it puts its code on the
+    // page: one that finds a later number after a wait knows that another
+    // entry ran inside it and changed the page.
+    std::uint64_t BeginOrderEntry() { return ++m_orderEntries; }
+    std::uint64_t LastOrderEntry() const { return m_orderEntries; }
+
     // Dispatches messages for ms milliseconds (see platform::PumpWait).
     void PumpWait(std::uint32_t ms) { platform::PumpWait(m_pump, m_clock, ms); }
 
@@ -155,6 +161,7 @@ private:
     // Whether a top-level window's class leaves a match possible, read once:
     // a window's class never changes.
     std::map<Hwnd, bool> m_titledClass;
+    std::uint64_t m_orderEntries = 0;
 };
 
 }  // namespace kb::driver

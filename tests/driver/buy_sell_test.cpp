@@ -357,6 +357,53 @@ TEST_F(ClientBuySellTest, ShenzhenSellUsesTheMarketOrderTypeAndSubmitOffBooksNot
     EXPECT_EQ(client.Orders()[0].quantity, 2300);
 }
 
+// A command inside a buy's code or type wait that enters its own code (an
+// order on the other side, a quantity tool's query on this one) changes the
+// page's code, quotes and maximum: the buy starts again from its code, so
+// it goes out with its own stock, price and quantity.
+struct NestedEntry {
+    const char* what;
+    std::uint64_t at;  // the buy: F6 at 0, its code at 200, its type at 400
+    bool sell;         // else the buy side's maximum query for 000001
+    std::vector<std::string> orders;
+};
+
+void PrintTo(const NestedEntry& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NestedEntryTest : public ClientBuySellTest, public ::testing::WithParamInterface<NestedEntry> {};
+
+TEST_P(NestedEntryTest, TheOuterEntryStartsAgainFromItsCode) {
+    settings.SetChecked(name::cbSubmit, true);
+    bar.limitOrder = true;
+    desktop.ScheduleAt(desktop.Elapsed() + GetParam().at, [&] {
+        if (!GetParam().sell) {
+            EXPECT_EQ(QueryMaxQuantity(driver, bar, settings, "000001", true), "8000");
+            return;
+        }
+        bar.code = "000002";
+        bar.count = "300";
+        btSellClick(driver, bar, settings);
+    });
+    btBuyClick(driver, bar, settings);
+    std::vector<std::string> orders;
+    for (const sim::Order& o : client.Orders())
+        orders.push_back(std::string(o.side == sim::Side::Buy ? "buy " : "sell ") + o.code + " " +
+                         std::to_string(o.quantity) + " " + sim::FormatFen(o.price));
+    // Limit orders at 卖四价 and 买四价, filled at the best price.
+    EXPECT_EQ(orders, GetParam().orders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NestedEntryTest,
+    ::testing::Values(
+        NestedEntry{"a sell in the type wait", 450, true, {"sell 000002 300 8.01", "buy 600000 1000 10.51"}},
+        NestedEntry{"a sell in the code wait", 250, true, {"sell 000002 300 8.01", "buy 600000 1000 10.51"}},
+        NestedEntry{"the maximum query in the code wait", 250, false, {"buy 600000 1000 10.51"}},
+        NestedEntry{"the maximum query in the type wait", 450, false, {"buy 600000 1000 10.51"}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(ClientBuySellTest, MaximumQuantitiesComeFromTheClientsLabels) {
     // The query gives the client 100 ms after F6; this client takes 150 ms to
     // leave another page, so the first query finds no order page yet.
