@@ -108,7 +108,13 @@ void LoadSetting(platform::RegistryKey& key, platform::DataProtection& protectio
             const std::optional<std::string> text = ReadText(key, def.name, false);
             if (!text)
                 break;
-            settings.SetText(def.name, IsCredential(def.name) ? UnprotectCredential(protection, *text) : *text);
+            if (!IsCredential(def.name)) {
+                settings.SetText(def.name, *text);
+                break;
+            }
+            std::string clear = UnprotectCredential(protection, *text);
+            if (clear.size() <= kMaxCredentialBytes)
+                settings.SetText(def.name, std::move(clear));
             break;
         }
     }

@@ -25,6 +25,9 @@ inline constexpr std::uint32_t kDefaultBarColour = 540621881;
 // a huge text.
 inline constexpr std::size_t kMaxStoredTextBytes = 4096;
 inline constexpr std::size_t kMaxPresets = 256;
+// A credential's clear text: within it, its protected form stays within the
+// text cap, so what a save writes always loads again.
+inline constexpr std::size_t kMaxCredentialBytes = 1024;
 
 // What the store reads from and restores to the order bar.
 class BarPlacement {

@@ -275,6 +275,14 @@ TEST_F(SettingsStore, ATextValueBeyondTheCapIsSkipped) {
     PutString("XDDir", longest + "y");
     Load();
     EXPECT_EQ(settings.Text(name::XDDir), longest);  // what it held
+
+    // A credential longer than that would not load again once protected.
+    PutString("edPWD", Base64Encode(std::string(kMaxCredentialBytes, 'p')));
+    PutString("edPWD2", Base64Encode(std::string(kMaxCredentialBytes + 1, 'p')));
+    settings.SetText(name::edPWD2, "kept");
+    Load();
+    EXPECT_EQ(settings.Text(name::edPWD), std::string(kMaxCredentialBytes, 'p'));
+    EXPECT_EQ(settings.Text(name::edPWD2), "kept");
 }
 
 TEST_F(SettingsStore, OlderPlainCredentialReads_AndTheNextSaveProtectsIt) {
