@@ -27,7 +27,7 @@
 //   pixel TOP|screen X Y                   the colour at that client (or screen) point: R G B
 //   dialog-cancel MS                       a common dialog (#32770): prints its title, presses Cancel
 //   clipboard                              the clipboard's Unicode text, line breaks as \r and \n
-//   check-child TOP CHILDCLASS TEXT on|off clicks a check box until it is so
+//   check-child TOP CHILDCLASS TEXT on|off clicks a check box once, then waits until it reads so
 //   focus-child TOP CHILDCLASS ORDINAL     click into the ORDINAL-th control of that class
 //   set-text TOP CHILDCLASS ORDINAL TEXT   select all in that control and type TEXT
 //   text TOP CHILDCLASS ORDINAL            that control's text, line breaks as \r and \n
@@ -37,6 +37,9 @@
 //   menu ITEM                              picks ITEM from the open popup menu (arrow keys + enter)
 //   menu-items                             the open popup menu's items
 //   menu-pick N                            the N-th selectable item of the open popup menu
+//                                          (both answer once the menu has closed)
+//   idle CLASS|FRAGMENT                    its thread has handled every message sent to it before
+//   processes EXE                          how many processes run that executable (file name)
 //   tradesim COMMAND                       WM_COPYDATA to tradesim's control window
 //   tray                                   tray icon windows the shell shows
 //   start NAME EXE ARG...                  starts a program (Unix paths become Z:\ paths)
@@ -46,9 +49,12 @@
 //   driver-... (see kbdrive_driver.cpp)    Kitebar's own driver against the client
 //   quit
 // TOP is a window class, a title fragment or CLASS=TITLE; texts may be quoted "like this".
+// With KB_POINTER_FROM_SCRIPT=1 a command that moves the pointer first
+// answers "move X Y" and goes on once the script answers "moved".
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <iostream>
@@ -56,6 +62,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tlhelp32.h>
 #include <vector>
 
 #include "core/number.h"
@@ -245,15 +252,69 @@ POINT Centre(HWND window) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-void ClickAt(HWND window, bool right) {
-    const POINT at = Centre(window);
-    // One event at a time, as a hand would.
-    MouseAt(at.x, at.y);
-    ::Sleep(15);
+template <typename Test>
+bool WaitUntil(DWORD timeoutMs, Test test) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (test())
+            return true;
+        if (::GetTickCount() - start >= timeoutMs)
+            return false;
+        ::Sleep(10);
+    }
+}
+
+// Set when the script moves the pointer for kbdrive (KB_POINTER_FROM_SCRIPT).
+bool g_scriptMovesPointer = false;
+
+// Moves the pointer as a hand does, through the session's X server: kbdrive
+// asks the script ("move X Y"), which moves it with xdotool and answers
+// "moved"; Wine then takes one motion from X. After a SendInput move, Wine's
+// desktop warps the X pointer to follow, and the motion X reports for an
+// earlier warp can arrive after a later move and put the cursor back where
+// it was. Answers once Wine has the pointer at the spot.
+bool MovePointer(int x, int y) {
+    if (g_scriptMovesPointer) {
+        const std::string request = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        std::fwrite(request.data(), 1, request.size(), stdout);
+        std::fflush(stdout);
+        std::string answer;
+        if (!std::getline(std::cin, answer) || kb::Trim(answer) != "moved")
+            return false;
+    } else {
+        MouseAt(x, y);
+    }
+    return WaitUntil(5000, [&] {
+        POINT p{};
+        return ::GetCursorPos(&p) && p.x == x && p.y == y;
+    });
+}
+
+// The last click, so that two clicks on one spot never pair into a double
+// click (the count box fills itself on one).
+POINT g_lastClick{-1000, -1000};
+DWORD g_lastClickTick = 0;
+
+// A hand's click: the pointer moves onto the window's middle, and the button
+// goes down and up there once the system has the pointer there. Each button
+// event carries the position too: a press without one lands where the system
+// last had the pointer (on another control, or as a double click on the last
+// one).
+bool ClickAt(HWND window, bool right) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    POINT at = Centre(window);
+    const int pairX = ::GetSystemMetrics(SM_CXDOUBLECLK), pairY = ::GetSystemMetrics(SM_CYDOUBLECLK);
+    if (::GetTickCount() - g_lastClickTick <= ::GetDoubleClickTime() && std::abs(at.x - g_lastClick.x) <= pairX &&
+        std::abs(at.y - g_lastClick.y) <= pairY)
+        at.x += at.x + 2 * pairX < r.right ? 2 * pairX : -2 * pairX;
+    if (!MovePointer(at.x, at.y) || ::WindowFromPoint(at) != window)
+        return false;
     MouseAt(at.x, at.y, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-    ::Sleep(15);
     MouseAt(at.x, at.y, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-    ::Sleep(15);
+    g_lastClick = at;
+    g_lastClickTick = ::GetTickCount();
+    return true;
 }
 
 COLORREF ScreenPixel(POINT at) {
@@ -279,23 +340,6 @@ std::string OneLine(const std::string& text) {
     return out;
 }
 
-// Lets the system deliver what SendInput queued before the next command.
-void Pause(DWORD ms) {
-    ::Sleep(ms);
-}
-
-template <typename Test>
-bool WaitUntil(DWORD timeoutMs, Test test) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        if (test())
-            return true;
-        if (::GetTickCount() - start >= timeoutMs)
-            return false;
-        ::Sleep(10);
-    }
-}
-
 HWND KeyboardFocus() {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -303,13 +347,37 @@ HWND KeyboardFocus() {
 }
 
 // A click that also activates its window can lose the press to the focus
-// change the activation makes; a hand clicks an already active window.
-void Activate(HWND top) {
-    if (::GetForegroundWindow() == top)
-        return;
+// change the activation makes; a hand clicks an already active window, one
+// whose own thread has taken the activation.
+bool Activate(HWND top) {
+    const DWORD thread = ::GetWindowThreadProcessId(top, nullptr);
+    const auto active = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return ::GetForegroundWindow() == top && ::GetGUIThreadInfo(thread, &info) && info.hwndActive == top;
+    };
+    if (active())
+        return true;
     ::SetForegroundWindow(top);
-    WaitUntil(500, [&] { return ::GetForegroundWindow() == top; });
-    Pause(30);
+    return WaitUntil(3000, active);
+}
+
+// Where input would go now, for a failure's message.
+std::string InputState() {
+    POINT p{};
+    ::GetCursorPos(&p);
+    const HWND under = ::WindowFromPoint(p);
+    const HWND front = ::GetForegroundWindow();
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(0, &info);
+    const auto name = [](HWND w) {
+        return w == nullptr
+                   ? std::string("none")
+                   : ClassOf(w) + " " + kb::HandleText(reinterpret_cast<UINT_PTR>(w)) + " \"" + TitleOf(w) + "\"";
+    };
+    return "(pointer " + std::to_string(p.x) + "," + std::to_string(p.y) + " over " + name(under) + "; foreground " +
+           name(front) + "; focus " + name(info.hwndFocus) + "; capture " + name(info.hwndCapture) + ")";
 }
 
 HMENU OpenMenu(HWND* owner) {
@@ -327,6 +395,32 @@ std::string MenuText(HMENU menu, int i) {
     wchar_t buffer[256];
     const int got = ::GetMenuStringW(menu, static_cast<UINT>(i), buffer, 256, MF_BYPOSITION);
     return kb::win32::NarrowBuffer(buffer, static_cast<std::size_t>(got < 0 ? 0 : got));
+}
+
+// The open menu closed: the item picked was handed to its program.
+std::string MenuTaken() {
+    return WaitUntil(5000, [] { return FindTop("#32768") == nullptr; }) ? "ok" : "fail the menu stayed open";
+}
+
+// Readies an open popup menu for the arrow keys. Under Wine a pointer motion
+// over an open menu selects the item under it (or none), and the arrow keys
+// then count from there. So the pointer is parked away from every menu, and
+// the menu's thread is in its menu loop and in front, where typed keys go.
+std::string ReadyMenuForKeys() {
+    HWND menu = nullptr;
+    if (!WaitUntil(5000, [&] { return (menu = FindTop("#32768")) != nullptr; }))
+        return "fail no open menu";
+    if (!MovePointer(0, ::GetSystemMetrics(SM_CYSCREEN) - 1))
+        return "fail the pointer did not leave the menu";
+    const DWORD thread = ::GetWindowThreadProcessId(menu, nullptr);
+    const bool ready = WaitUntil(5000, [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        const HWND front = ::GetForegroundWindow();
+        return ::GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE) != 0 && front != nullptr &&
+               ::GetWindowThreadProcessId(front, nullptr) == thread;
+    });
+    return ready ? "ok" : "fail the menu's program is not in its menu loop in front";
 }
 
 std::string WindowsPath(const std::string& arg) {
@@ -440,6 +534,27 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         }
         return "ok";
     }
+    if (verb == "idle") {
+        need(1);
+        DWORD_PTR ignored = 0;
+        if (!::SendMessageTimeoutW(top(a[1]), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored))
+            return "fail " + a[1] + " does not answer";
+        return "ok";
+    }
+    if (verb == "processes") {
+        need(1);
+        kb::win32::UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot)
+            return "fail no process list";
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        int count = 0;
+        const std::string exe = kb::UpperAscii(a[1]);
+        for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+             more = ::Process32NextW(snapshot.get(), &entry))
+            count += kb::UpperAscii(Narrow(entry.szExeFile)) == exe;
+        return "ok " + std::to_string(count);
+    }
     if (verb == "tick")
         return "ok " + std::to_string(::GetTickCount());
     if (verb == "quit") {
@@ -513,9 +628,10 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         HWND w = FindChild(owner, a[2], a[3], a.size() > 4 ? number(a[4]) : 1);
         if (w == nullptr)
             return "fail no " + a[2] + " \"" + a[3] + "\" in " + a[1];
-        Activate(owner);
-        ClickAt(w, verb == "rclick-child");
-        Pause(30);
+        if (!Activate(owner))
+            return "fail " + a[1] + " did not become active";
+        if (!ClickAt(w, verb == "rclick-child"))
+            return "fail the pointer did not reach " + a[2] + " \"" + a[3] + "\"";
         return "ok";
     }
     if (verb == "checked") {
@@ -537,18 +653,18 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         const int index = number(a[3]);
         // As a hand picks: the click drops the list, the keys move in it and
         // Enter takes the item, so the program hears of each change.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Activate(owner);
-            ClickAt(w, false);
-            if (!WaitUntil(1000, [&] { return Ask(w, CB_GETDROPPEDSTATE) != 0; }))
-                continue;
-            PressKeys("home");
-            for (int i = 0; i < index; ++i)
-                PressKeys("down");
-            PressKeys("enter");
-            if (WaitUntil(1000, [&] { return Ask(w, CB_GETDROPPEDSTATE) == 0 && Ask(w, CB_GETCURSEL) == index; }))
-                return "ok " + std::to_string(index);
-        }
+        if (!Activate(owner))
+            return "fail " + a[1] + " did not become active";
+        if (!ClickAt(w, false))
+            return "fail the pointer did not reach ComboBox #" + a[2];
+        if (!WaitUntil(5000, [&] { return Ask(w, CB_GETDROPPEDSTATE) != 0; }))
+            return "fail ComboBox #" + a[2] + " did not drop its list " + InputState();
+        PressKeys("home");
+        for (int i = 0; i < index; ++i)
+            PressKeys("down");
+        PressKeys("enter");
+        if (WaitUntil(5000, [&] { return Ask(w, CB_GETDROPPEDSTATE) == 0 && Ask(w, CB_GETCURSEL) == index; }))
+            return "ok " + std::to_string(index);
         return "fail ComboBox #" + a[2] + " shows item " + std::to_string(Ask(w, CB_GETCURSEL));
     }
     if (verb == "pixel") {
@@ -569,20 +685,22 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         const COLORREF wanted = ScreenPixel(target);
         POINT watch{number(a[7]), number(a[8])};
         ::ClientToScreen(top(a[6]), &watch);
-        Activate(owner);
+        if (!Activate(owner))
+            return "fail " + a[1] + " did not become active";
         const POINT start = Centre(w);
-        MouseAt(start.x, start.y);
-        Pause(15);
+        if (!MovePointer(start.x, start.y))
+            return "fail the pointer did not reach " + a[2] + " #" + a[3];
         MouseAt(start.x, start.y, MOUSEEVENTF_LEFTDOWN);
-        Pause(15);
-        // A few steps on the way, as a hand drags.
+        // A few steps on the way, as a hand drags, each one taken before the
+        // next.
         for (int step = 1; step <= 8; ++step) {
-            MouseAt(start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8);
-            Pause(15);
+            if (!MovePointer(start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8)) {
+                MouseAt(target.x, target.y, MOUSEEVENTF_LEFTUP);
+                return "fail the pointer stopped on its way " + InputState();
+            }
         }
         const bool took = WaitUntil(static_cast<DWORD>(number(a.at(9))), [&] { return ScreenPixel(watch) == wanted; });
         MouseAt(target.x, target.y, MOUSEEVENTF_LEFTUP);
-        Pause(30);
         return took ? "ok " + ColourText(wanted)
                     : "fail the pixel watched shows " + ColourText(ScreenPixel(watch)) + ", not " + ColourText(wanted);
     }
@@ -595,9 +713,11 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
         if (cancel == nullptr)
             return "fail " + title + " has no Cancel button";
-        Activate(dialog);
-        ClickAt(cancel, false);
-        if (!WaitUntil(3000, [&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
+        if (!Activate(dialog))
+            return "fail " + title + " did not become active";
+        if (!ClickAt(cancel, false))
+            return "fail the pointer did not reach " + title + "'s Cancel";
+        if (!WaitUntil(5000, [&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
             return "fail " + title + " stayed open";
         return "ok " + title;
     }
@@ -627,12 +747,16 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
             ::SendMessageTimeoutW(w, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &r);
             return static_cast<LRESULT>(r);
         };
-        for (int attempt = 0; attempt < 3 && state() != wanted; ++attempt) {
-            Activate(owner);
-            ClickAt(w, false);
-            WaitUntil(500, [&] { return state() == wanted; });
-        }
-        return state() == wanted ? "ok" : "fail " + a[3] + " did not change";
+        if (state() == wanted)
+            return "ok";
+        // One click, and its effect read back: a second click would undo a
+        // first one that was merely slow.
+        if (!Activate(owner))
+            return "fail " + a[1] + " did not become active";
+        if (!ClickAt(w, false))
+            return "fail the pointer did not reach " + a[3];
+        return WaitUntil(5000, [&] { return state() == wanted; }) ? "ok"
+                                                                  : "fail " + a[3] + " did not change " + InputState();
     }
     if (verb == "focus-child" || verb == "set-text" || verb == "text") {
         need(3);
@@ -642,26 +766,25 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
             return "fail no " + a[2] + " #" + a[3] + " in " + a[1];
         if (verb == "text")
             return "ok " + OneLine(ControlText(w));
-        // A click now and then goes to the activation instead of the box
-        // (Wine): type, check what the box holds, and click again if needed.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Activate(owner);
-            ClickAt(w, false);
-            // Typed keys go to the focus of the foreground thread: only type
-            // once that is the box, so no stray key reaches another program.
-            if (!WaitUntil(300, [&] { return KeyboardFocus() == w; }))
-                continue;
-            if (verb == "focus-child")
-                return "ok";
-            need(4);
-            // Not Ctrl+A: on the bar's quantity box that is the "1/2 仓" shortcut.
-            PressKeys("home");
-            PressKeys("shift+end");
-            PressKeys("delete");
-            TypeText(a[4]);
-            if (WaitUntil(500, [&] { return ControlText(w) == a[4]; }))
-                return "ok";
-        }
+        if (!Activate(owner))
+            return "fail " + a[1] + " did not become active";
+        if (!ClickAt(w, false))
+            return "fail the pointer did not reach " + a[2] + " #" + a[3];
+        // Typed keys go to the focus of the foreground thread: only type once
+        // that is the box, so no stray key reaches another program.
+        if (!WaitUntil(5000, [&] { return KeyboardFocus() == w; }))
+            return "fail " + a[2] + " #" + a[3] + " (" + kb::HandleText(reinterpret_cast<UINT_PTR>(w)) +
+                   ") did not take the focus " + InputState();
+        if (verb == "focus-child")
+            return "ok";
+        need(4);
+        // Not Ctrl+A: on the bar's quantity box that is the "1/2 仓" shortcut.
+        PressKeys("home");
+        PressKeys("shift+end");
+        PressKeys("delete");
+        TypeText(a[4]);
+        if (WaitUntil(5000, [&] { return ControlText(w) == a[4]; }))
+            return "ok";
         return "fail " + a[2] + " #" + a[3] + " reads \"" + ControlText(w) + "\"";
     }
     if (verb == "key") {
@@ -669,7 +792,6 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         const DWORD tick = ::GetTickCount();
         if (!PressKeys(a[1]))
             return "fail unknown key " + a[1];
-        Pause(20);
         return "ok " + std::to_string(tick);
     }
     if (verb == "key-hold") {
@@ -696,21 +818,19 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
     if (verb == "type") {
         need(1);
         TypeText(a[1]);
-        Pause(20);
         return "ok";
     }
     if (verb == "menu-pick") {
         // Under Wine another process's HMENU cannot be read, so the script
         // names the item by its place among the menu's selectable items.
         need(1);
-        if (!WaitUntil(800, [&] { return FindTop("#32768") != nullptr; }))
-            return "fail no open menu";
+        if (const std::string ready = ReadyMenuForKeys(); ready != "ok")
+            return ready;
         const int steps = number(a[1]);
         for (int i = 0; i < steps; ++i)
             PressKeys("down");
         PressKeys("enter");
-        Pause(30);
-        return "ok";
+        return MenuTaken();
     }
     if (verb == "menu-items" || verb == "menu") {
         HMENU menu = nullptr;
@@ -733,11 +853,13 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
                 continue;
             }
             if (text.find(a.at(1)) != std::string::npos) {
+                if (const std::string ready = ReadyMenuForKeys(); ready != "ok")
+                    return ready;
                 for (int s = 0; s < steps; ++s)
                     PressKeys("down");
                 PressKeys("enter");
-                Pause(30);
-                return "ok " + text;
+                const std::string taken = MenuTaken();
+                return taken == "ok" ? "ok " + text : taken;
             }
         }
         return verb == "menu" ? "fail no menu item " + a.at(1) : out;
@@ -781,6 +903,8 @@ int main() {
     ::SetErrorMode(SEM_FAILCRITICALERRORS);
     // Answers end in LF alone; the script reads them byte for byte.
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    const char* fromScript = std::getenv("KB_POINTER_FROM_SCRIPT");
+    g_scriptMovesPointer = fromScript != nullptr && std::string(fromScript) == "1";
     std::string line;
     bool quit = false;
     while (!quit && std::getline(std::cin, line)) {
