@@ -186,15 +186,11 @@ scenario_tradesim_login() {
   kb wait-gone 用户登录 5000 >/dev/null || fail "the login window stayed"
 }
 
-# A click into a box just come to the front is now and then lost under Wine:
-# the button is clicked again until the client journals the answer.
+# One click on a box's button, and the client journals the answer.
 press_box_button() {  # box-title button-text journal-fragment
-  local _
-  for _ in 1 2 3; do
-    kb click-child "$1" Button "$2" >/dev/null || true
-    wait_journal "$journal" "$3" 1000 >/dev/null && return 0
-  done
-  fail "$2 in $1 did not answer the box"
+  local why
+  why="$(kb click-child "$1" Button "$2")" || fail "no click on $2 in $1: $why"
+  wait_journal "$journal" "$3" 5000 >/dev/null || fail "$2 in $1 did not answer the box"
 }
 
 # The client's answers: a confirmation whose 是 books the order and shows
@@ -432,6 +428,24 @@ scenario_hotkey_buy() {
   expect_front
 }
 
+# One click on 买 enters the buy once: one page switch, one code, one
+# quantity. A second entry from the same click would run inside the first
+# one's waits, so it would be in the journal by the time the first has
+# brought the client to the front.
+scenario_click_buy() {
+  start_tradesim
+  start_kitebar
+  bar_order 600000 300
+  local why
+  why="$(kb click-child KitebarForm Button 买)" || fail "no click on 买: $why"
+  expect_journal "text BuyQuantityEdit \"300\"" 5000
+  expect_front
+  journal_mark clicked
+  [ "$(count_journal "$journal" "key F6 MainWindow")" -eq 1 ] || fail "not one F6: $(grep -F F6 "$journal" | tr '\n' ';')"
+  [ "$(count_journal "$journal" "text BuyCodeEdit")" -eq 1 ] || fail "the code was entered more than once"
+  [ "$(count_journal "$journal" "text BuyQuantityEdit")" -eq 1 ] || fail "the quantity was entered more than once"
+}
+
 # A quote of the scenarios' own, so that the price levels are known here:
 # 卖一 10.61, 卖二 10.62 ... 买一 10.60 ...
 pufa_quote="quote=600000 浦发银行 10.61 10.62 10.63 10.64 10.65 10.60 10.59 10.58 10.57 10.56 10.60"
@@ -599,12 +613,10 @@ main_menu() {  # item
   local i
   for i in "${!main_menu_items[@]}"; do
     if [ "${main_menu_items[$i]}" = "$1" ]; then
-      local attempt
-      for attempt in 1 2 3; do
-        kb rclick-child KitebarForm Button "" >/dev/null
-        kb menu-pick $((i + 1)) >/dev/null && return 0
-      done
-      fail "no menu to pick $1 from"
+      local why
+      why="$(kb rclick-child KitebarForm Button "")" || fail "no right click on the grip: $why"
+      why="$(kb menu-pick $((i + 1)))" || fail "no pick of $1: $why"
+      return 0
     fi
   done
   fail "no menu item $1"
@@ -732,12 +744,10 @@ scenario_launch_login() {
   # With the client running, 打开交易系统 starts nothing: a second copy
   # would journal its own start here.
   main_menu 打开交易系统
-  kb wait-gone "#32768" 2000 >/dev/null || fail "the menu stayed open"
-  local deadline=$(($(e2e_now_ms) + 3000))
-  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    [ "$(count_journal "$journal" " ready")" -eq 1 ] || fail "打开交易系统 started a second client"
-    sleep 0.1
-  done
+  # The command has run once the bar answers again; a client it started
+  # would be a process by then.
+  kb idle KitebarForm >/dev/null || fail "the bar does not answer"
+  [ "$(kb processes tradesim.exe)" = 1 ] || fail "打开交易系统 started a second client"
   [ "$(count_windows "$trading_title")" -eq 1 ] || fail "not one trading window: $(kb windows)"
   stop_started_tradesim
 }
@@ -796,12 +806,10 @@ scenario_preset() {
   local before
   before="$(kb text KitebarForm Edit 2)" || fail "no quantity box"
   [ "$before" != 3000 ] || fail "the quantity box held 3000 before the pick"
-  local _
-  for _ in 1 2 3; do
-    kb focus-child KitebarForm Edit 2 >/dev/null || continue
-    kb key space >/dev/null
-    kb menu-pick 3 >/dev/null && break
-  done
+  local why
+  why="$(kb focus-child KitebarForm Edit 2)" || fail "the quantity box took no focus: $why"
+  kb key space >/dev/null
+  why="$(kb menu-pick 3)" || fail "no pick from the quantity menu: $why"
   local count
   count="$(until_answer 3000 3000 text KitebarForm Edit 2)" || fail "the quantity box reads \"$count\", not 3000"
 }
@@ -970,42 +978,31 @@ run_scenario() {
     return
   fi
   scenario_name="$name"
-  # A scenario that fails runs once more, with its own journal and picture,
-  # before it counts as failed: under Wine a window sometimes takes far
-  # longer than usual to appear, past a wait the bar keeps short on purpose.
-  # The retry is reported, and the first attempt's files stay.
-  local t0 result attempt suffix=""
-  for attempt in 1 2; do
-    journal="$artifacts/$name$suffix.journal"
-    reset_session
-    t0=$(e2e_now_ms)
-    echo "== $name$suffix" >>"$e2e_log"
-    set +e
-    (
-      set -e
-      "scenario_$name"
-    )
-    result=$?
+  journal="$artifacts/$name.journal"
+  reset_session
+  local t0 result
+  t0=$(e2e_now_ms)
+  echo "== $name" >>"$e2e_log"
+  set +e
+  (
     set -e
-    screenshot "$artifacts/$name$suffix.png"
-    [ $result -eq 0 ] && break
-    if [ $attempt -eq 1 ]; then
-      echo "  retry $name (failed after $(($(e2e_now_ms) - t0)) ms; see $artifacts/$name.journal, $name.png, harness.log)"
-      suffix=".retry"
-    fi
-  done
+    "scenario_$name"
+  )
+  result=$?
+  set -e
+  screenshot "$artifacts/$name.png"
   if [ $result -eq 0 ]; then
     passed=$((passed + 1))
-    echo "  pass $name ($(($(e2e_now_ms) - t0)) ms${suffix:+, on the second attempt})"
+    echo "  pass $name ($(($(e2e_now_ms) - t0)) ms)"
   else
     failed=$((failed + 1))
     failures+=("$name")
-    echo "  FAIL $name ($(($(e2e_now_ms) - t0)) ms; see $artifacts/$name$suffix.journal, $name$suffix.png, harness.log)"
+    echo "  FAIL $name ($(($(e2e_now_ms) - t0)) ms; see $artifacts/$name.journal, $name.png, harness.log)"
   fi
 }
 
 all=(tradesim_order_page:sim tradesim_orders:sim tradesim_cancels:sim tradesim_login:sim tradesim_answers:sim
-  startup:bar second_start:bar hotkey_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
+  startup:bar second_start:bar hotkey_buy:bar click_buy:bar hotkey_sell:bar submit_on:bar submit_off:bar shenzhen_market_sell:bar
   holdings_three:bar cancel_menu:bar answer_none:bar answer_confirm:bar answer_result:bar answer_error:bar
   dialog_in_the_way:bar hotkey_ctrl_held:bar chart_pickup:bar typed_code_stays:bar unknown_name_notice:bar launch_login:bar
   reduce_all:bar preset:bar settings_dialog:bar display_scale:bar)
