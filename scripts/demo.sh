@@ -17,7 +17,7 @@ cd "$root"
 build="${KB_DEMO_BUILD:-build/win}"
 "$root/scripts/setup-deps.sh"
 echo "== building the Windows configuration ($build)"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kitebar tradesim kbdrive
 build="$(cd "$build" && pwd)"
 
@@ -64,21 +64,16 @@ shot() {  # name, what the picture shows
   screenshot "$file"
   printf '%-28s %s\n' "$(basename "$file")" "$2" | tee -a "$out/README.txt"
 }
-# Clicks a control until tradesim's journal shows the effect: under Wine the
-# first click into a window that was just brought to the front is now and
-# then taken by the activation.
-click_until() {  # top child-class text journal-fragment
-  local before tries
+# One click on a control, then tradesim's journal shows its effect.
+click_then() {  # top child-class text journal-fragment
+  local before why
   before="$(count_journal "$journal" "$4")"
-  for tries in 1 2 3; do
-    kb click-child "$1" "$2" "$3" >/dev/null
-    for _ in $(seq 1 50); do
-      [ "$(count_journal "$journal" "$4")" -gt "$before" ] && return 0
-      sleep 0.03
-    done
-    echo "   (click on $3 not taken, try $((tries + 1)))" >>"$e2e_log"
+  why="$(kb click-child "$1" "$2" "$3")" || { echo "demo: no click on $3: $why" >&2; exit 1; }
+  local deadline=$(($(e2e_now_ms) + 10000))
+  until [ "$(count_journal "$journal" "$4")" -gt "$before" ]; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || { echo "demo: the click on $3 had no effect (see $e2e_log)" >&2; exit 1; }
+    sleep 0.03
   done
-  return 1
 }
 need() {  # fragment, what went wrong
   wait_journal "$journal" "$1" 5000 >/dev/null || { echo "demo: $2 (see $e2e_log)" >&2; exit 1; }
@@ -89,32 +84,27 @@ shot start "the bar (top right), tradesim's main window, order log and the 大�
 
 # 1. The chart shows 浦发银行; the bar picks up its code within a second.
 code=""
-for _ in $(seq 1 30); do
-  code="$(kb text KitebarForm Edit 1)" || true
-  [ "$code" = 600000 ] && break
+deadline=$(($(e2e_now_ms) + 10000))
+until [ "$code" = 600000 ]; do
+  [ "$(e2e_now_ms)" -lt "$deadline" ] || { echo "demo: the bar did not pick up 600000 from the chart" >&2; exit 1; }
   sleep 0.1
+  code="$(kb text KitebarForm Edit 1)" || true
 done
-if [ "$code" != 600000 ]; then
-  echo "   (no pickup from the chart: typing the code instead)" | tee -a "$out/README.txt"
-  kb set-text KitebarForm Edit 1 600000 >/dev/null
-fi
 shot pickup "code 600000 (浦发银行) picked up from the 大智慧 chart"
 
 # 2. Buy 1000 with the bar's 买 button; the order is entered, and the trader
 #    sends it with the client's own 买入 button.
 kb set-text KitebarForm Edit 2 1000 >/dev/null
-click_until KitebarForm Button 买 "key F6 MainWindow" || true
+click_then KitebarForm Button 买 "F6 MainWindow"
 need 'text BuyQuantityEdit "1000"' "the buy did not reach tradesim"
 shot buy-entered "the buy entered on tradesim's order page"
-click_until 网上股票交易系统 Button "买入[B]" "click BuyButton" || true
+click_then 网上股票交易系统 Button "买入[B]" "click BuyButton"
 need "fill #1 buy 600000" "the buy was not filled"
 shot bought "bought: 1000 浦发银行 filled (the new shares are not sellable until tomorrow)"
 
 # 3. Holdings report from the bar's menu.
-for _ in 1 2 3; do
-  kb rclick-child KitebarForm Button "" >/dev/null
-  kb menu-pick 14 >/dev/null && break  # 查询持仓
-done
+kb rclick-child KitebarForm Button "" >/dev/null
+kb menu-pick 14 >/dev/null # 查询持仓
 need "copy holdings to clipboard" "the holdings were not read"
 kb wait-class "#32770" 3000 >/dev/null || true
 shot holdings "the bar's holdings report"
@@ -122,13 +112,14 @@ kb key enter >/dev/null
 
 # 4. Sell half of what can be sold: 5000 available (today's 1000 are not),
 #    so 2500, at the default price level with the 限价 box ticked.
-kb check-child KitebarForm Button 限价 on >/dev/null
+kb check-child KitebarForm Button 限价 on >/dev/null || { echo "demo: 限价 could not be ticked" >&2; exit 1; }
 kb set-text KitebarForm Edit 2 2500 >/dev/null
 kb foreground TradesimLog >/dev/null
+kb foreground-is TradesimLog 5000 >/dev/null || { echo "demo: tradesim's log did not take the focus" >&2; exit 1; }
 kb key ctrl+F12 >/dev/null
 need 'text SellQuantityEdit "2500"' "the sell did not reach tradesim"
 shot sell-entered "Ctrl+F12: the sell of 2500 entered"
-click_until 网上股票交易系统 Button "卖出[S]" "click SellButton" || true
+click_then 网上股票交易系统 Button "卖出[S]" "click SellButton"
 need "fill #2 sell 600000" "the sell was not filled"
 shot sold "sold 2500 浦发银行; the order log shows both orders"
 

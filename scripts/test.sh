@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds the native and the
-# Windows configuration, and runs every test (native, Windows under Wine, the
-# release package check, and the end-to-end scenarios against tradesim, also
-# on a display scaled to 150 %).
+# The one test command: installs what is missing, builds the configurations
+# of CMakePresets.json and runs every test once: native, native under the
+# address and undefined-behaviour sanitizers, a short run of every fuzz
+# target, the Windows tests under Wine, the release package check and the
+# end-to-end scenarios against tradesim. A test that fails fails the command;
+# nothing is run twice.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+started=$(date +%s)
+step() { echo "== $1 ($(($(date +%s) - started)) s)"; }
 
 "$root/scripts/setup-deps.sh"
 
-echo "== format check"
+step "format check"
 "$root/scripts/format.sh" --check
 
-echo "== native build"
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/native -j "$jobs"
+step "native build"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+step "native tests"
+ctest --preset native -j "$jobs"
 
-echo "== windows build"
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win -j "$jobs"
+step "sanitizer build (clang-14, ASan + UBSan)"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+step "native tests under the sanitizers"
+ctest --preset sanitize -j "$jobs"
 
-echo "== native tests"
-ctest --test-dir build/native --output-on-failure -j "$jobs"
+step "fuzz targets (${KB_FUZZ_SECONDS:-5} s each)"
+"$root/scripts/fuzz.sh" "${KB_FUZZ_SECONDS:-5}"
+
+step "windows build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
 
 # One Xvfb for every Windows test; the prefix is made once, on that display.
 source "$root/scripts/wine-env.sh"
@@ -31,20 +43,17 @@ if [ -z "${DISPLAY:-}" ]; then
   trap kb_stop_xvfb EXIT
 fi
 kb_wine_init
-echo "== windows tests (Wine, display $DISPLAY)"
-# A Windows suite that fails runs once more before the run fails: under Wine
-# with no window manager, focus and tray changes now and then arrive late.
-# A real fault fails both runs; the first failure's output stays in the log.
-ctest --test-dir build/win --output-on-failure -j "$jobs" --repeat until-pass:2
+step "windows tests (Wine, display $DISPLAY)"
+ctest --preset windows -j "$jobs"
 
-echo "== release package"
+step "release package"
 "$root/tests/package/check.sh" build/win
 
 if [ -x "$root/e2e/run.sh" ]; then
-  echo "== end-to-end"
+  step "end-to-end"
   "$root/e2e/run.sh" build/win
   # A display scaled to 150 %: the bar's layout there, and one order.
-  echo "== end-to-end at 144 DPI"
+  step "end-to-end at 144 DPI"
   "$root/e2e/run.sh" --dpi 144 build/win display_scale hotkey_buy
 fi
-echo "== all tests passed"
+step "all tests passed"
