@@ -11,6 +11,7 @@
 #include "settings/settings_model.h"
 #include "settings/settings_store.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/settings/fake_bar.h"
 
 using kb::fuzz::Check;
 using kb::platform::RegistryType;
@@ -23,21 +24,8 @@ const char* const kNames[] = {"Left",     "Top",    "BGColor",   "wtSH",        
                               "cbSubmit", "cbJHJJ", "cbCangWei", "cbAutoRunXD", "cbAutoLogin", "XDDir", "edZhanghao",
                               "edPWD",    "edPWD2", "cbNumber",  "cbNumber2",   "Other"};
 
-struct Bar final : settings::BarPlacement {
-    int left = 828, top = 32;
-    std::uint32_t colour = 540621881;
-    int BarLeft() const override { return left; }
-    int BarTop() const override { return top; }
-    void SetBarPosition(int l, int t) override {
-        left = l;
-        top = t;
-    }
-    std::uint32_t BarColour() const override { return colour; }
-    void ApplyBarColour(std::uint32_t c) override { colour = c; }
-};
-
 struct Loaded {
-    Bar bar;
+    settings::FakeBar bar;
     settings::Settings values;
 };
 
