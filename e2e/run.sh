@@ -73,9 +73,11 @@ expect_journal() {  # FRAGMENT [MS]
 }
 
 start_tradesim() {  # key=value ...
-  # The client shows its order page 100 ms after F6, the early end of what
-  # real clients do, so the bar's 200 ms wait has room for Wine's delays.
-  kb start tradesim "$tradesim" --journal "$journal" --state "$journal.state" switch-delay=100 "$@" >/dev/null
+  # The client shows its order page as it handles F6, so the bar's 200 ms
+  # wait after F6 is the only time it has to be there: a 100 ms switch left
+  # half of that to a host where a timer can fire a second late. (The native
+  # tests cover clients that switch later.)
+  kb start tradesim "$tradesim" --journal "$journal" --state "$journal.state" switch-delay=0 "$@" >/dev/null
   wait_journal "$journal" " ready" 15000 >/dev/null || fail "tradesim did not start"
 }
 

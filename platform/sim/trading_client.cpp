@@ -284,6 +284,10 @@ void TradingClient::RequestPage(const std::string& page) {
     const std::uint64_t request = ++m_pageRequest;
     if (page == m_pageName)
         return;
+    if (m_config.pageSwitchDelayMs == 0) {
+        ShowPage(page);
+        return;
+    }
     std::weak_ptr<bool> alive = m_alive;
     m_host.After(m_config.pageSwitchDelayMs, [this, alive, request, page] {
         if (alive.expired() || !*alive.lock() || request != m_pageRequest || m_main == 0)

@@ -51,8 +51,10 @@ struct ClientConfig {
     std::string commPassword = "2468";
     bool startLoggedIn = true;  // false: the login window opens first
     bool loginEditsDisabled = false;
-    std::uint32_t pageSwitchDelayMs = 150;  // F6 (or another page key) until the page is shown
-    std::uint32_t quoteDelayMs = 40;        // code set until the labels are filled
+    // F6 (or another page key) until the page is shown; 0: while the key is
+    // handled.
+    std::uint32_t pageSwitchDelayMs = 150;
+    std::uint32_t quoteDelayMs = 40;  // code set until the labels are filled
     // The page the main window shows first; anything but the two-way order
     // page makes F6 necessary.
     std::string startPage = "query";

@@ -80,6 +80,22 @@ TEST_F(ClientTest, F6ShowsTheOrderPageAfterTheSwitchDelayAndFindOrderPanelFindsI
     EXPECT_FALSE(desktop.Exists(code));
 }
 
+struct NoSwitchDelayClientTest : ClientTest {
+    static ClientConfig Immediate() {
+        ClientConfig config = Config();
+        config.pageSwitchDelayMs = 0;
+        return config;
+    }
+    NoSwitchDelayClientTest() : ClientTest(Immediate()) {}
+};
+
+TEST_F(NoSwitchDelayClientTest, WithoutASwitchDelayThePageIsThereOnceTheKeyIsHandled) {
+    desktop.PostKey(client.MainWindow(), 0x75);  // F6
+    desktop.Settle();
+    EXPECT_EQ(client.Page(), "order");
+    EXPECT_EQ(driver.FindOrderPanel(), HandleText(client.OrderPage()));
+}
+
 TEST_F(ClientTest, MapResolvesEveryRoleToTheClientsControlAndEqualsFindPanelControlPerRole) {
     ToOrderPage();
     driver::ControlMap perRole;
