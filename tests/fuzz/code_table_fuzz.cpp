@@ -32,19 +32,17 @@ private:
     kb::native::NativeFiles m_native;
 };
 
-class SilentBar final : public kb::driver::OrderBar {
-public:
-    std::string CodeText() override { return {}; }
-    std::string CountText() override { return {}; }
-    bool LimitOrderChecked() override { return false; }
-    void ShowMessage(const std::string&) override { Check(false, "no message for a file that reads"); }
-    void BringToForeground() override {}
-};
+// A file that reads, and is written where it was, tells the trader nothing.
+void NoMessage(const std::string&) {
+    Check(false, "no message for a file that reads");
+}
 
-std::string LoadAndSave(MemoryFiles& files, SilentBar& bar) {
+const kb::charts::CodeTableFiles kPaths{"/kitebar/CODE.SNT", "", ""};
+
+std::string LoadAndSave(MemoryFiles& files) {
     static const kb::charts::CodeTable builtIn;
     kb::charts::CodeTable table = builtIn;
-    kb::charts::LoadCodeTableFile(table, files, "CODE.SNT", bar);
+    kb::charts::LoadCodeTableFile(table, files, kPaths, NoMessage);
     Check(!table.Modified(), "a loaded table is unmodified");
     const std::string& text = table.Text();
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -61,7 +59,7 @@ std::string LoadAndSave(MemoryFiles& files, SilentBar& bar) {
               "a code found for a name answers a lookup itself");
     }
     table.Edit(table.Text());
-    kb::charts::SaveCodeTableFile(table, files, "CODE.SNT", bar);
+    kb::charts::SaveCodeTableFile(table, files, kPaths, NoMessage);
     return files.bytes;
 }
 
@@ -69,11 +67,10 @@ std::string LoadAndSave(MemoryFiles& files, SilentBar& bar) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemoryFiles files;
-    SilentBar bar;
     files.bytes = std::string(kb::fuzz::Text(data, size));
-    const std::string once = LoadAndSave(files, bar);
+    const std::string once = LoadAndSave(files);
     // What the program wrote reads back as the same table.
-    const std::string twice = LoadAndSave(files, bar);
+    const std::string twice = LoadAndSave(files);
     Check(once == twice, "a saved table loads and saves to the same bytes");
     return 0;
 }

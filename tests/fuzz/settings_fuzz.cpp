@@ -76,7 +76,7 @@ std::vector<std::string> Describe(const Loaded& loaded, bool normalised) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kb::sim::SimRegistry registry;
-    registry.CreateKey(settings::kKeyPath);
+    registry.CreateKey(kb::platform::RegistryRoot::LocalMachine, settings::kKeyPath);
     std::size_t at = 0;
     while (at + 3 <= size) {
         const char* name = kNames[data[at] % std::size(kNames)];

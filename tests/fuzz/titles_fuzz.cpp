@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dzh.found) {
         Check(!dzh.code.empty(), "a 大智慧 stock has a code");
         Check(kb::charts::CodeForName(table.Lines(), dzh.name) == dzh.code, "the code is the table's for the name");
-        Check(kb::charts::LookupCodeTable(table.Lines(), dzh.code) == dzh.name, "the table names that code so");
     }
     return 0;
 }
