@@ -273,8 +273,8 @@ bool g_scriptMovesPointer = false;
 // desktop warps the X pointer to follow, and the motion X reports for an
 // earlier warp can arrive after a later move and put the cursor back where
 // it was. Answers once Wine has the pointer at the spot.
-bool MovePointer(int x, int y) {
-    if (g_scriptMovesPointer) {
+bool MovePointer(int x, int y, bool throughX = true) {
+    if (throughX && g_scriptMovesPointer) {
         const std::string request = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
         std::fwrite(request.data(), 1, request.size(), stdout);
         std::fflush(stdout);
@@ -692,9 +692,12 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
             return "fail the pointer did not reach " + a[2] + " #" + a[3];
         MouseAt(start.x, start.y, MOUSEEVENTF_LEFTDOWN);
         // A few steps on the way, as a hand drags, each one taken before the
-        // next.
+        // next. The button went down through SendInput, which X does not
+        // know of, so the steps go that way too: a motion from X then moves
+        // no captured pointer.
         for (int step = 1; step <= 8; ++step) {
-            if (!MovePointer(start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8)) {
+            if (!MovePointer(start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8,
+                             false)) {
                 MouseAt(target.x, target.y, MOUSEEVENTF_LEFTUP);
                 return "fail the pointer stopped on its way " + InputState();
             }
