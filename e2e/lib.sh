@@ -49,8 +49,8 @@ e2e_prepare_prefix() {
 # Starts kbdrive as a co-process; kb sends it one command and prints the answer.
 e2e_start_driver() {
   local exe="$1"
-  # The pointer moves through X, as a hand's would (see kbdrive's
-  # MovePointer); without xdotool kbdrive moves it itself.
+  # The mouse works through X, as a hand's would (see kbdrive's Xdo);
+  # without xdotool kbdrive uses SendInput.
   if command -v xdotool >/dev/null; then
     export KB_POINTER_FROM_SCRIPT=1
   fi
@@ -86,17 +86,17 @@ kb() {
     esac
   done
   echo "${line# }" >&7
-  local reply="" x y
+  local reply="" args
   while :; do
     if ! IFS= read -r -t 60 reply <&8; then
       echo "kbdrive did not answer: ${line# }" >&2
       return 1
     fi
     reply="${reply%$'\r'}"
-    [ "${reply%% *}" = move ] || break
-    read -r _ x y <<<"$reply"
-    xdotool mousemove "$x" "$y" 2>>"$e2e_log" || true
-    echo moved >&7
+    [ "${reply%% *}" = xdo ] || break
+    read -r -a args <<<"${reply#xdo }"
+    xdotool "${args[@]}" 2>>"$e2e_log" || true
+    echo done >&7
   done
   echo ">> ${line# }" >>"$e2e_log"
   echo "<< $reply" >>"$e2e_log"

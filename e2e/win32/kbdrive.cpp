@@ -18,7 +18,7 @@
 //   click-child TOP CHILDCLASS TEXT [N]    left click in the middle of that control (the N-th so named)
 //   rclick-child TOP CHILDCLASS TEXT       right click there
 //   checked TOP CHILDCLASS TEXT            on or off: that check box's state
-//   combo-pick TOP ORDINAL INDEX           opens that combo box with a click, picks item INDEX with the keys
+//   combo-pick TOP ORDINAL INDEX           opens that combo box with a click, clicks item INDEX of its list
 //   combo-index TOP ORDINAL                that combo box's selected item (CB_GETCURSEL)
 //   drag-pick TOP CHILDCLASS ORDINAL X Y WATCH WX WY MS
 //                                          presses on that control, moves to screen X,Y and holds the
@@ -49,8 +49,9 @@
 //   driver-... (see kbdrive_driver.cpp)    Kitebar's own driver against the client
 //   quit
 // TOP is a window class, a title fragment or CLASS=TITLE; texts may be quoted "like this".
-// With KB_POINTER_FROM_SCRIPT=1 a command that moves the pointer first
-// answers "move X Y" and goes on once the script answers "moved".
+// With KB_POINTER_FROM_SCRIPT=1 a command that works the mouse answers
+// "xdo ARGS" for each move, press and release, and goes on once the script
+// has run xdotool with them and answered "done".
 #include <windows.h>
 
 #include <cstdio>
@@ -264,22 +265,28 @@ bool WaitUntil(DWORD timeoutMs, Test test) {
     }
 }
 
-// Set when the script moves the pointer for kbdrive (KB_POINTER_FROM_SCRIPT).
+// Set when the script works the mouse for kbdrive (KB_POINTER_FROM_SCRIPT).
 bool g_scriptMovesPointer = false;
 
-// Moves the pointer as a hand does, through the session's X server: kbdrive
-// asks the script ("move X Y"), which moves it with xdotool and answers
-// "moved"; Wine then takes one motion from X. After a SendInput move, Wine's
-// desktop warps the X pointer to follow, and the motion X reports for an
-// earlier warp can arrive after a later move and put the cursor back where
-// it was. Answers once Wine has the pointer at the spot.
-bool MovePointer(int x, int y, bool throughX = true) {
-    if (throughX && g_scriptMovesPointer) {
-        const std::string request = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        std::fwrite(request.data(), 1, request.size(), stdout);
-        std::fflush(stdout);
-        std::string answer;
-        if (!std::getline(std::cin, answer) || kb::Trim(answer) != "moved")
+// The mouse as a hand works it, through the session's X server: kbdrive
+// asks the script ("xdo ARGS"), which runs xdotool with them and answers
+// "done"; Wine then takes the motion and the buttons from X, in order. A
+// SendInput move makes Wine's desktop warp the X pointer to follow, and the
+// motion X reports for an earlier warp can come after a later move and put
+// the cursor back where it was; a button pressed through SendInput is one X
+// does not know of, so X's motions then move no captured pointer.
+bool Xdo(const std::string& args) {
+    const std::string request = "xdo " + args + "\n";
+    std::fwrite(request.data(), 1, request.size(), stdout);
+    std::fflush(stdout);
+    std::string answer;
+    return std::getline(std::cin, answer) && kb::Trim(answer) == "done";
+}
+
+// Answers once Wine has the pointer at the spot.
+bool MovePointer(int x, int y) {
+    if (g_scriptMovesPointer) {
+        if (!Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y)))
             return false;
     } else {
         MouseAt(x, y);
@@ -290,31 +297,44 @@ bool MovePointer(int x, int y, bool throughX = true) {
     });
 }
 
+// A button going down or up where the pointer is (at, which the events of
+// SendInput carry: a press without its place lands where the system last
+// had the pointer).
+bool Button(POINT at, bool right, bool down) {
+    if (g_scriptMovesPointer)
+        return Xdo(std::string(down ? "mousedown " : "mouseup ") + (right ? "3" : "1"));
+    MouseAt(at.x, at.y,
+            right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                  : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP));
+    return true;
+}
+
 // The last click, so that two clicks on one spot never pair into a double
 // click (the count box fills itself on one).
 POINT g_lastClick{-1000, -1000};
 DWORD g_lastClickTick = 0;
 
-// A hand's click: the pointer moves onto the window's middle, and the button
-// goes down and up there once the system has the pointer there. Each button
-// event carries the position too: a press without one lands where the system
-// last had the pointer (on another control, or as a double click on the last
-// one).
-bool ClickAt(HWND window, bool right) {
+// A hand's click: the pointer moves onto a point of the window, and the
+// button goes down and up there once the system has the pointer there.
+bool ClickPoint(HWND window, POINT at, bool right) {
     RECT r{};
     ::GetWindowRect(window, &r);
-    POINT at = Centre(window);
     const int pairX = ::GetSystemMetrics(SM_CXDOUBLECLK), pairY = ::GetSystemMetrics(SM_CYDOUBLECLK);
     if (::GetTickCount() - g_lastClickTick <= ::GetDoubleClickTime() && std::abs(at.x - g_lastClick.x) <= pairX &&
         std::abs(at.y - g_lastClick.y) <= pairY)
         at.x += at.x + 2 * pairX < r.right ? 2 * pairX : -2 * pairX;
     if (!MovePointer(at.x, at.y) || ::WindowFromPoint(at) != window)
         return false;
-    MouseAt(at.x, at.y, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-    MouseAt(at.x, at.y, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    if (!Button(at, right, true) || !Button(at, right, false))
+        return false;
     g_lastClick = at;
     g_lastClickTick = ::GetTickCount();
     return true;
+}
+
+// A click in the window's middle.
+bool ClickAt(HWND window, bool right) {
+    return ClickPoint(window, Centre(window), right);
 }
 
 COLORREF ScreenPixel(POINT at) {
@@ -348,7 +368,9 @@ HWND KeyboardFocus() {
 
 // A click that also activates its window can lose the press to the focus
 // change the activation makes; a hand clicks an already active window, one
-// whose own thread has taken the activation.
+// whose own thread has taken the activation. A window is activated once it
+// is enabled: the bar, for one, is disabled until the modal loop of the
+// settings dialog has ended, a moment after the dialog went.
 bool Activate(HWND top) {
     const DWORD thread = ::GetWindowThreadProcessId(top, nullptr);
     const auto active = [&] {
@@ -358,6 +380,8 @@ bool Activate(HWND top) {
     };
     if (active())
         return true;
+    if (!WaitUntil(5000, [&] { return ::IsWindowEnabled(top) != FALSE; }))
+        return false;
     ::SetForegroundWindow(top);
     return WaitUntil(3000, active);
 }
@@ -651,21 +675,38 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
             return "ok " + std::to_string(Ask(w, CB_GETCURSEL));
         need(3);
         const int index = number(a[3]);
-        // As a hand picks: the click drops the list, the keys move in it and
-        // Enter takes the item, so the program hears of each change.
+        // As a hand picks: one click drops the list, one on the item takes
+        // it, so the program hears of the change. (Taken with Enter, Wine
+        // leaves the mouse captured by the closed list, and the next click
+        // anywhere only ends that.)
         if (!Activate(owner))
             return "fail " + a[1] + " did not become active";
         if (!ClickAt(w, false))
             return "fail the pointer did not reach ComboBox #" + a[2];
-        if (!WaitUntil(5000, [&] { return Ask(w, CB_GETDROPPEDSTATE) != 0; }))
+        HWND list = nullptr;
+        if (!WaitUntil(5000,
+                       [&] { return Ask(w, CB_GETDROPPEDSTATE) != 0 && (list = FindTop("ComboLBox")) != nullptr; }))
             return "fail ComboBox #" + a[2] + " did not drop its list " + InputState();
-        PressKeys("home");
-        for (int i = 0; i < index; ++i)
-            PressKeys("down");
-        PressKeys("enter");
-        if (WaitUntil(5000, [&] { return Ask(w, CB_GETDROPPEDSTATE) == 0 && Ask(w, CB_GETCURSEL) == index; }))
+        const int first = static_cast<int>(Ask(list, LB_GETTOPINDEX));
+        const int height = static_cast<int>(Ask(list, LB_GETITEMHEIGHT));
+        RECT client{};
+        ::GetClientRect(list, &client);
+        if (height <= 0 || index < first || (index - first + 1) * height > client.bottom)
+            return "fail item " + a[3] + " is not in the open list of ComboBox #" + a[2];
+        POINT item{client.right / 2, (index - first) * height + height / 2};
+        ::ClientToScreen(list, &item);
+        if (!ClickPoint(list, item, false))
+            return "fail the pointer did not reach item " + a[3] + " of ComboBox #" + a[2];
+        const DWORD thread = ::GetWindowThreadProcessId(w, nullptr);
+        const bool taken = WaitUntil(5000, [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return Ask(w, CB_GETDROPPEDSTATE) == 0 && Ask(w, CB_GETCURSEL) == index &&
+                   ::GetGUIThreadInfo(thread, &info) && info.hwndCapture == nullptr;
+        });
+        if (taken)
             return "ok " + std::to_string(index);
-        return "fail ComboBox #" + a[2] + " shows item " + std::to_string(Ask(w, CB_GETCURSEL));
+        return "fail ComboBox #" + a[2] + " shows item " + std::to_string(Ask(w, CB_GETCURSEL)) + " " + InputState();
     }
     if (verb == "pixel") {
         need(3);
@@ -690,20 +731,20 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         const POINT start = Centre(w);
         if (!MovePointer(start.x, start.y))
             return "fail the pointer did not reach " + a[2] + " #" + a[3];
-        MouseAt(start.x, start.y, MOUSEEVENTF_LEFTDOWN);
+        if (!Button(start, false, true))
+            return "fail no press on " + a[2] + " #" + a[3];
         // A few steps on the way, as a hand drags, each one taken before the
-        // next. The button went down through SendInput, which X does not
-        // know of, so the steps go that way too: a motion from X then moves
-        // no captured pointer.
+        // next.
+        POINT at = start;
         for (int step = 1; step <= 8; ++step) {
-            if (!MovePointer(start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8,
-                             false)) {
-                MouseAt(target.x, target.y, MOUSEEVENTF_LEFTUP);
+            at = {start.x + (target.x - start.x) * step / 8, start.y + (target.y - start.y) * step / 8};
+            if (!MovePointer(at.x, at.y)) {
+                Button(at, false, false);
                 return "fail the pointer stopped on its way " + InputState();
             }
         }
         const bool took = WaitUntil(static_cast<DWORD>(number(a.at(9))), [&] { return ScreenPixel(watch) == wanted; });
-        MouseAt(target.x, target.y, MOUSEEVENTF_LEFTUP);
+        Button(target, false, false);
         return took ? "ok " + ColourText(wanted)
                     : "fail the pixel watched shows " + ColourText(ScreenPixel(watch)) + ", not " + ColourText(wanted);
     }
