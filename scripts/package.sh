@@ -32,7 +32,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 
 "$root/scripts/setup-deps.sh"
 echo "== building the Windows configuration ($build)"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kitebar tradesim
 
 version="$(cat "$build/kitebar-version.txt")"
