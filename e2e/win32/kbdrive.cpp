@@ -851,12 +851,11 @@ std::string Run(const std::vector<std::string>& a, bool& quit) {
         press.push_back(Key(keys->back(), true));
         const DWORD tick = ::GetTickCount();
         SendKeys(press);
-        ::Sleep(hold);
+        ::Sleep(hold);  // the gesture itself: how long the trader holds them
         std::vector<INPUT> release;
         for (auto it = keys->rbegin() + 1; it != keys->rend(); ++it)
             release.push_back(Key(*it, true));
         SendKeys(release);
-        Pause(20);
         return "ok " + std::to_string(tick);
     }
     if (verb == "type") {
