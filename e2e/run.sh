@@ -404,7 +404,12 @@ bar_order() {  # code quantity
   kb foreground-is TradesimLog 2000 >/dev/null || fail "tradesim's log did not take the focus"
 }
 
-# bar_order, then the hotkey pressed in the other program.
+# bar_order, then the hotkey pressed in the other program. The bar waits for
+# the trader to let go of Ctrl before its first key, but the client's thread,
+# which had the keyboard, may take the bar's posted F6 before the release
+# still waiting in its input queue: the journal then shows Ctrl+F6 (and the
+# client switches pages all the same). The order scenarios look for the key
+# alone; hotkey_ctrl_held is about the modifiers.
 hotkey_order() {  # hotkey code quantity
   bar_order "$2" "$3"
   hotkey_tick="$(kb key "$1")"
@@ -416,8 +421,8 @@ scenario_hotkey_buy() {
   start_tradesim
   start_kitebar
   hotkey_order ctrl+F11 600000 300
-  expect_journal "key F6 MainWindow" 3000
-  expect_journal "key F1 OrderPage" 3000
+  expect_journal "F6 MainWindow" 3000
+  expect_journal "F1 OrderPage" 3000
   expect_journal "text BuyCodeEdit \"600000\"" 3000
   expect_journal "select BuyTypeCombo 2 \"2-最优五档成交剩余转限价\"" 3000
   local last
@@ -473,7 +478,7 @@ scenario_submit_on() {
   expect_journal "copy holdings to clipboard (2 rows)"
   local click refresh
   click="$(journal_tick "click BuyButton" 1)"
-  refresh="$(journal_tick "key F6 MainWindow" 2)"
+  refresh="$(journal_tick "F6 MainWindow" 2)"
   [ -n "$refresh" ] || fail "no F6 before the holdings read"
   # The refresh follows the watch (a lower bound only).
   [ $((refresh - click)) -ge 2900 ] || fail "the holdings were read $((refresh - click)) ms after the click"
@@ -509,7 +514,7 @@ scenario_shenzhen_market_sell() {
   start_tradesim
   start_kitebar
   hotkey_order ctrl+F12 000002 1000
-  expect_journal "key F2 OrderPage" 3000
+  expect_journal "F2 OrderPage" 3000
   expect_journal "text SellCodeEdit \"000002\"" 3000
   expect_journal "select SellTypeCombo 3 \"3-即时成交剩余撤销\"" 3000
   expect_journal "text SellQuantityEdit \"1000\"" 3000
@@ -529,7 +534,7 @@ scenario_hotkey_sell() {
   start_kitebar
   kb check-child KitebarForm Button 限价 on >/dev/null
   hotkey_order ctrl+F12 000002 1000
-  expect_journal "key F2 OrderPage" 3000
+  expect_journal "F2 OrderPage" 3000
   expect_journal "text SellCodeEdit \"000002\"" 3000
   expect_journal "select SellTypeCombo 0 \"限价委托\"" 3000
   expect_journal "text SellPriceEdit \"7.98\"" 3000  # default level 买四价
