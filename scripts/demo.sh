@@ -8,8 +8,11 @@
 # ("退出" in its menu) to end.
 #
 # Without a display it plays a short trading sequence under Xvfb (pick up
-# a stock from the chart window, buy, query the holdings, sell half) and
-# writes screenshots and tradesim's journal to demo-output/.
+# a stock from the chart window, buy, query the holdings, sell half, open
+# both menus and the settings dialog, 一键卖出, a buy behind a box of the
+# client) and writes screenshots, tradesim's journal and Kitebar's order
+# journal to demo-output/, with the pictures of the trader's guide cut out
+# of the screenshots in demo-output/guide/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -41,6 +44,7 @@ trap 'e2e_stop_driver; kb_stop_xvfb' EXIT
 e2e_prepare_prefix
 e2e_start_driver "$build/e2e/kbdrive.exe"
 kb reg-delete HKLM 'Software\Kitebar' >/dev/null
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Kitebar
 
 journal="$out/journal.txt"
 kb start tradesim "$tradesim" --journal "$journal" --state "$out/state.txt" "chart=dzh 600000" >/dev/null
@@ -63,6 +67,62 @@ shot() {  # name, what the picture shows
   file="$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"
   screenshot "$file"
   printf '%-28s %s\n' "$(basename "$file")" "$2" | tee -a "$out/README.txt"
+  # The pictures of the trader's guide (docs/guide/README.md), cut out of
+  # these shots.
+  case "$1" in
+    pickup) cut_window "KitebarForm=" bar ;;
+    buy-entered) cut_window 网上股票交易系统 tradesim ;;
+    holdings) cut_window "#32770" holdings ;;
+    quantity-menu) cut_window "#32768" quantity-menu ;;
+    main-menu) cut_window "#32768" main-menu ;;
+    settings) cut_window 设置 settings ;;
+    balloon-*) cut_corner "$1" ;;
+  esac
+}
+# A window of the picture just taken, as it was then, without metadata.
+cut_window() {  # top-window guide-name
+  local info
+  info="$(kb info "$1")" || { echo "demo: no window $1 for $2.png" >&2; exit 1; }
+  [[ "$info" =~ rect=(-?[0-9]+),(-?[0-9]+),([0-9]+)x([0-9]+) ]] || { echo "demo: no place of $1: $info" >&2; exit 1; }
+  mkdir -p "$out/guide"
+  convert "$file" -crop "${BASH_REMATCH[3]}x${BASH_REMATCH[4]}+${BASH_REMATCH[1]}+${BASH_REMATCH[2]}" +repage -strip \
+    "$out/guide/$2.png"
+}
+# From a little above and left of the balloon to the screen's corner, so
+# that the tray icon it points at is in the picture too.
+cut_corner() {  # guide-name
+  local x y
+  read -r x y _ <<<"$(balloon_rect)"
+  mkdir -p "$out/guide"
+  convert "$file" -crop "+$((x - 8))+$((y - 8))" +repage -strip "$out/guide/$1.png"
+}
+# The tray icon's balloon (a tooltip over the tray corner, not one of the
+# bar's hints): "X Y W H".
+balloon_rect() {
+  local line
+  line="$(kb windows | tr '|' '\n' | grep -E -m1 'tooltips_class32 "[^"]*" [0-9]+,[67][0-9][0-9],')" || return 1
+  [[ "$line" =~ ([0-9]+),([0-9]+),([0-9]+)x([0-9]+) ]] || return 1
+  echo "${BASH_REMATCH[*]:1}"
+}
+# Kitebar's order journal of today, and the number of its rows.
+orders_csv() { ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Kitebar/orders-*.csv 2>/dev/null | head -n 1; }
+order_rows() {
+  local f
+  f="$(orders_csv)"
+  if [ -n "$f" ]; then tail -n +2 "$f" | wc -l; else echo 0; fi
+}
+# Until the journal has ROWS rows and a balloon other than the one at
+# BEFORE ("X Y W H", empty for none) shows: the shell makes a new balloon
+# window for every notice, and the demo's notices differ in length.
+balloon_after() {  # rows before
+  local deadline=$(($(e2e_now_ms) + 10000)) now
+  while :; do
+    if [ "$(order_rows)" -ge "$1" ] && now="$(balloon_rect)" && [ "$now" != "$2" ]; then
+      return 0
+    fi
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || { echo "demo: no balloon for order $1" >&2; exit 1; }
+    sleep 0.05
+  done
 }
 # One click on a control, then tradesim's journal shows its effect.
 click_then() {  # top child-class text journal-fragment
@@ -123,7 +183,51 @@ click_then 网上股票交易系统 Button "卖出[S]" "click SellButton"
 need "fill #2 sell 600000" "the sell was not filled"
 shot sold "sold 2500 浦发银行; the order log shows both orders"
 
+# 5. The bar's two menus and its settings dialog: the quantity menu (a
+#    right click on the quantity box), the main menu (a right click on the
+#    grip: every item) and 设置 from it.
+menu_shot() {  # control-class ordinal name what
+  kb rclick-child KitebarForm "$1" "" "$2" >/dev/null
+  kb wait-class "#32768" 3000 >/dev/null || { echo "demo: no menu for $3" >&2; exit 1; }
+  shot "$3" "$4"
+}
+menu_shot Edit 2 quantity-menu "the quantity menu: the presets, 加倍, the fractions of the position, 清空"
+kb key escape >/dev/null
+kb wait-gone "#32768" 3000 >/dev/null || { echo "demo: the quantity menu stayed open" >&2; exit 1; }
+menu_shot Button 1 main-menu "the grip's main menu, every item shown"
+kb menu-pick 17 >/dev/null  # 设置
+kb wait-window 设置 5000 >/dev/null || { echo "demo: no settings dialog" >&2; exit 1; }
+shot settings "the settings dialog 设置 with its defaults and the code table"
+kb foreground 设置 >/dev/null
+kb foreground-is 设置 3000 >/dev/null || { echo "demo: the settings dialog did not take the focus" >&2; exit 1; }
+kb key alt+F4 >/dev/null
+kb wait-gone 设置 3000 >/dev/null || { echo "demo: the settings dialog stayed open" >&2; exit 1; }
+
+# 6. What the bar tells after an order, in a balloon of its tray icon and a
+#    row of its order journal: 一键卖出 (in the menu of 卖) presses the order
+#    button itself; Ctrl+F11 while the client shows a box of its own sends
+#    nothing and says why.
+rows="$(order_rows)"
+kb set-text KitebarForm Edit 2 500 >/dev/null
+kb rclick-child KitebarForm Button 卖 >/dev/null
+kb menu-pick 6 >/dev/null  # 一键卖出
+need "fill #3 sell 600000" "一键卖出 did not sell"
+balloon_after $((rows + 1)) ""
+shot balloon-answer "一键卖出 500: the balloon after the order button the bar pressed"
+answer_balloon="$(balloon_rect)"
+kb tradesim dialog "系统将于今晚 22:00 维护" >/dev/null
+need "dialog 提示 shown" "tradesim showed no box"
+kb set-text KitebarForm Edit 2 1000 >/dev/null
+kb foreground TradesimLog >/dev/null
+kb foreground-is TradesimLog 5000 >/dev/null || { echo "demo: tradesim's log did not take the focus" >&2; exit 1; }
+kb key ctrl+F11 >/dev/null
+balloon_after $((rows + 2)) "$answer_balloon"
+shot balloon-not-sent "Ctrl+F11 behind tradesim's own box: nothing sent, and the balloon says why"
+kb click-child 提示 Button 确定 >/dev/null
+need "dialog 提示 answered" "tradesim's box stayed open"
+
 kb stop kitebar >/dev/null || true
 kb stop tradesim >/dev/null || true
 cp "$out/state.txt" "$out/final-state.txt" 2>/dev/null || true
-echo "== demo done: screenshots, journal.txt and final-state.txt in $out"
+if [ -n "$(orders_csv)" ]; then cp "$(orders_csv)" "$out/orders.csv"; fi
+echo "== demo done: screenshots, journal.txt, orders.csv and final-state.txt in $out, the guide's pictures in $out/guide"
