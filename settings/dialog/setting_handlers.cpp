@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "quantity/preset_menu.h"
+#include "quantity/presets.h"
 #include "settings/dialog/setting_form.h"
 
 namespace kb::settings {

@@ -1,3 +1,5 @@
+#include "quantity/presets.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -6,7 +8,6 @@
 #include "app/main_form.h"
 #include "core/error.h"
 #include "platform/sim/sim_desktop.h"
-#include "quantity/preset_menu.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {
