@@ -2,12 +2,12 @@
 // holdings, cancel, quantity tools, reductions, code pickup): each is one
 // small method that hands the bar's state to its command.
 #include "app/main_form.h"
+#include "app/preset_menu.h"
 #include "charts/pickup.h"
 #include "driver/buy_sell.h"
 #include "driver/cancel.h"
 #include "driver/holdings.h"
 #include "quantity/order_quantity.h"
-#include "quantity/preset_menu.h"
 #include "quantity/reductions.h"
 
 namespace kb::app {
@@ -215,7 +215,7 @@ void TfrmMain::mi1to1Click() {
 
 void TfrmMain::PresetItemClick(ui::MenuItem& item) {
     Trace("PresetItemClick " + item.Caption());
-    count.SetText(quantity::CaptionQuantity(item.Caption()));
+    count.SetText(CaptionQuantity(item.Caption()));
 }
 
 }  // namespace kb::app

@@ -1,10 +1,10 @@
 // The bar's window, lifecycle and own handlers.
 #include "app/bar_rules.h"
 #include "app/main_form.h"
+#include "app/preset_menu.h"
 #include "driver/launch.h"
 #include "driver/modifier_wait.h"
 #include "kitebar_version.h"
-#include "quantity/preset_menu.h"
 #include "settings/settings_store.h"
 
 namespace kb::app {
@@ -63,13 +63,13 @@ void TfrmMain::LoadSettings() {
 
 void TfrmMain::ClearPresetMenu() {
     Trace("ClearPresetMenu");
-    quantity::ClearPresetMenu(pop);
+    app::ClearPresetMenu(pop);
 }
 
 void TfrmMain::BuildPresetMenu() {
     Trace("BuildPresetMenu");
-    quantity::BuildPresetMenu(pop, m_settings.Items(settings::name::cbNumber),
-                              [this](ui::MenuItem& item) { PresetItemClick(item); });
+    app::BuildPresetMenu(pop, m_settings.Items(settings::name::cbNumber),
+                         [this](ui::MenuItem& item) { PresetItemClick(item); });
 }
 
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {

@@ -1,11 +1,11 @@
 // The preset quantities' items in the quantity menu.
-#include "quantity/preset_menu.h"
+#include "app/preset_menu.h"
 
 #include <memory>
 
 #include "core/number.h"
 
-namespace kb::quantity {
+namespace kb::app {
 
 std::string CaptionQuantity(std::string_view caption) {
     std::string out;
@@ -37,4 +37,4 @@ void BuildPresetMenu(ui::PopupMenu& pop, const std::vector<std::string>& presets
     }
 }
 
-}  // namespace kb::quantity
+}  // namespace kb::app

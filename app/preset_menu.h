@@ -7,7 +7,7 @@
 
 #include "ui/menu.h"
 
-namespace kb::quantity {
+namespace kb::app {
 
 // A menu caption as a quantity: every accelerator marker "&" removed.
 std::string CaptionQuantity(std::string_view caption);
@@ -24,4 +24,4 @@ void ClearPresetMenu(ui::PopupMenu& pop);
 void BuildPresetMenu(ui::PopupMenu& pop, const std::vector<std::string>& presets,
                      const std::function<void(ui::MenuItem&)>& onClick);
 
-}  // namespace kb::quantity
+}  // namespace kb::app
