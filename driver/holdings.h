@@ -9,9 +9,8 @@
 
 namespace kb::driver {
 
-// Messages of the holdings report; the first is also the cancel commands'.
+// Messages of the holdings report and its grid's column headings.
 namespace holdings_text {
-inline constexpr std::string_view kClientNotRunning = "请打开交易系统并切换到 双向委托并选择持仓页面！";
 inline constexpr std::string_view kNoHoldings = "没有发现股票持仓！";
 inline constexpr std::string_view kCodeColumn = "证券代码";
 inline constexpr std::string_view kNameColumn = "证券名称";

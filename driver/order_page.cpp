@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/number.h"
-#include "driver/holdings.h"
 
 namespace kb::driver {
 
@@ -16,7 +15,7 @@ Hwnd OpenOrderPage(Driver& driver, OrderBar& bar, bool show, ClientCommand& comm
     if (tradingText.empty()) {
         command.NoClient();
         if (show) {
-            bar.ShowMessage(std::string(holdings_text::kClientNotRunning));
+            bar.ShowMessage(std::string(order_page_text::kClientNotRunning));
             command.report.notice = false;
         }
         return 0;

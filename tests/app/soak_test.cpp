@@ -19,6 +19,7 @@
 #include "app/main_form.h"
 #include "driver/holdings.h"
 #include "driver/order_entry.h"
+#include "driver/order_page.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/trading_client.h"
 #include "ui/headless/headless_backend.h"
@@ -243,7 +244,7 @@ struct Round {
     void CheckMessages() {
         for (const std::string& message : backend.Messages()) {
             const bool known = message.rfind("发现", 0) == 0 || message == driver::holdings_text::kNoHoldings ||
-                               message == driver::holdings_text::kClientNotRunning;
+                               message == driver::order_page_text::kClientNotRunning;
             EXPECT_TRUE(known) << "message: " << message;
         }
     }
