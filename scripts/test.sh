@@ -49,11 +49,9 @@ ctest --preset windows -j "$jobs"
 step "release package"
 "$root/tests/package/check.sh" build/win
 
-if [ -x "$root/e2e/run.sh" ]; then
-  step "end-to-end"
-  "$root/e2e/run.sh" build/win
-  # A display scaled to 150 %: the bar's layout there, and one order.
-  step "end-to-end at 144 DPI"
-  "$root/e2e/run.sh" --dpi 144 build/win display_scale hotkey_buy
-fi
+step "end-to-end"
+"$root/e2e/run.sh" build/win
+# A display scaled to 150 %: the bar's layout there, and one order.
+step "end-to-end at 144 DPI"
+"$root/e2e/run.sh" --dpi 144 build/win display_scale hotkey_buy
 step "all tests passed"
