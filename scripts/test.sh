@@ -16,6 +16,8 @@ step() { echo "== $1 ($(($(date +%s) - started)) s)"; }
 
 step "format check"
 "$root/scripts/format.sh" --check
+step "include check (floors, Windows headers)"
+"$root/scripts/check-includes.py"
 
 step "native build"
 cmake --preset native >/dev/null
