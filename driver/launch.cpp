@@ -105,8 +105,9 @@ void LaunchTradingClient(Driver& driver, const settings::Settings& settings, con
                          std::uint32_t waitMs) {
     if (!settings.Checked(names::cbAutoRunXD))
         return;
-    // The path is taken exactly as the trader typed it.
-    const std::string path = settings.Text(names::XDDir);
+    // The path is taken exactly as the trader typed it, and copied: commands
+    // keep what they read at their start whatever runs during their steps.
+    const std::string path = settings.Text(names::XDDir);  // NOLINT(performance-unnecessary-copy-initialization)
     if (path.empty() || !seams.files.FileExists(path))
         return;
     if (ReadHandle(driver.FindTradingWindow()))

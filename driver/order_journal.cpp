@@ -76,7 +76,7 @@ std::string OrderJournal::PathFor(const platform::LocalTime& t) {
 }
 
 std::string OrderJournal::Open(const platform::LocalTime& time) {
-    const std::string path = PathFor(time);
+    std::string path = PathFor(time);
     if (path.empty() || !m_files.CreateFolder(Folder()))
         return {};
     if (!m_files.FileExists(path) && !m_files.AppendFile(path, std::string(kByteOrderMark) + JournalHeader()))

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -55,7 +56,7 @@ ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
             if (!number || *number < 0 || *number > 1e12)
                 error("expected an amount in yuan");
             else
-                c.cash = static_cast<Fen>(*number * 100 + 0.5);
+                c.cash = std::llround(*number * 100);
         } else if (key == "account") {
             c.account = value;
         } else if (key == "trade-password") {

@@ -2,6 +2,7 @@
 // buttons, and notices that block its main window, in the words such clients
 // use.
 #include <algorithm>
+#include <iterator>
 
 #include "core/text.h"
 #include "platform/sim/trading_client.h"
@@ -97,8 +98,9 @@ Hwnd TradingClient::ShowNotice(const std::string& caption, const std::vector<std
 
 std::vector<Hwnd> TradingClient::Dialogs() const {
     std::vector<Hwnd> out;
-    for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
-        out.push_back(it->window);
+    out.reserve(m_dialogs.size());
+    std::transform(m_dialogs.rbegin(), m_dialogs.rend(), std::back_inserter(out),
+                   [](const Dialog& dialog) { return dialog.window; });
     return out;
 }
 

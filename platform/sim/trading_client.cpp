@@ -1,6 +1,7 @@
 #include "platform/sim/trading_client.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -93,7 +94,7 @@ std::optional<Fen> ParsePrice(std::string_view text) {
     const auto number = ReadNumber(trimmed);
     if (!number || !(*number > 0) || *number > 1e9)
         return std::nullopt;
-    const Fen fen = static_cast<Fen>(*number * 100 + 0.5);
+    const Fen fen = std::llround(*number * 100);
     if (fen <= 0)
         return std::nullopt;
     return fen;
@@ -107,7 +108,7 @@ ClientConfig ClientConfig::Example() {
     ClientConfig c;
     auto quote = [](std::string name, std::array<std::string, 5> ask, std::array<std::string, 5> bid,
                     std::string last) {
-        return Quote{std::move(name), ask, bid, std::move(last)};
+        return Quote{std::move(name), std::move(ask), std::move(bid), std::move(last)};
     };
     c.quotes["600000"] = quote("浦发银行", {"10.51", "10.52", "10.53", "10.54", "10.55"},
                                {"10.50", "10.49", "10.48", "10.47", "10.46"}, "10.50");

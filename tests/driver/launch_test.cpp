@@ -213,6 +213,7 @@ TEST_F(Launch, Started_LoginWindowAppearsWithinTheWait_ClientIsLoggedIn) {
     Run(2000);
     ASSERT_EQ(shell.Log().size(), 1u);
     std::vector<std::string> expected;
+    expected.reserve(kLoginAtOnce.size());
     for (const std::string& line : kLoginAtOnce)
         expected.push_back(std::to_string(std::stoi(line) + 2000) + line.substr(line.find(' ')));
     EXPECT_EQ(Journal(0), expected);
