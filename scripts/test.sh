@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The one test command: installs what is missing, builds the configurations
-# of CMakePresets.json and runs every test once: native, native under the
-# address and undefined-behaviour sanitizers, a short run of every fuzz
-# target, the Windows tests under Wine, the release package check and the
-# end-to-end scenarios against tradesim. A test that fails fails the command;
+# The one test command: installs what is missing, checks formatting and
+# includes, builds the configurations of CMakePresets.json, runs clang-tidy
+# and every test once: native, native under the address and
+# undefined-behaviour sanitizers, a short run of every fuzz target, the
+# Windows tests under Wine, the release package check and the end-to-end
+# scenarios against tradesim. A test that fails fails the command;
 # nothing is run twice.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +25,8 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 step "native tests"
 ctest --preset native -j "$jobs"
+step "clang-tidy"
+"$root/scripts/tidy.sh"
 
 step "sanitizer build (clang-14, ASan + UBSan)"
 cmake --preset sanitize >/dev/null
