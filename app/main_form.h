@@ -20,6 +20,7 @@
 #include "platform/pump.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/system_numbers.h"
 #include "settings/dialog/settings_bar.h"
 #include "settings/settings_model.h"
 #include "settings/settings_store.h"
@@ -33,19 +34,14 @@ namespace kb::app {
 namespace bar {
 inline constexpr ui::Color kDefaultBarColour = settings::kDefaultBarColour;
 inline constexpr const char* kTitle = "Kitebar";
-inline constexpr std::uint32_t kTrayCallbackMessage = 1124;
+inline constexpr std::uint32_t kTrayCallbackMessage = platform::msg::kUser + 100;
 // A second start of the program asks the running bar to show itself.
-inline constexpr std::uint32_t kShowBarMessage = 1125;
+inline constexpr std::uint32_t kShowBarMessage = platform::msg::kUser + 101;
 inline constexpr std::uint32_t kTrayIconId = 1;
-inline constexpr std::uint32_t kSysCommandDragMove = 0xF012;
 inline constexpr std::uint32_t kHintHidePauseMs = 3000;
 inline constexpr int kHintFontPoints = 10;
 inline constexpr std::uint32_t kLaunchWaitMs = 2000;
 inline constexpr std::uint32_t kOpenXDWaitMs = 1500;
-// Mouse messages the tray callback carries.
-inline constexpr std::uint32_t kLButtonDown = 513;
-inline constexpr std::uint32_t kRButtonDown = 516;
-inline constexpr std::uint32_t kLButtonDblClk = 515;
 }  // namespace bar
 
 // The seams the bar's commands work through; the bar builds its driver from

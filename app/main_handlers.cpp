@@ -5,6 +5,7 @@
 #include "driver/launch.h"
 #include "driver/modifier_wait.h"
 #include "kitebar_version.h"
+#include "platform/system_numbers.h"
 #include "settings/settings_store.h"
 
 namespace kb::app {
@@ -28,10 +29,10 @@ void TfrmMain::FormCreate() {
     // repeats the hotkey. A hotkey another program holds does not work in
     // this copy; the trader hears of it once the tray icon is there, rather
     // than at the first order that does not happen.
-    const bool buyKey =
-        backend.RegisterHotKey(*this, m_startHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF11);
-    const bool sellKey =
-        backend.RegisterHotKey(*this, m_stopHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat, ui::keys::kF12);
+    const bool buyKey = backend.RegisterHotKey(*this, m_startHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat,
+                                               platform::vk::kF11);
+    const bool sellKey = backend.RegisterHotKey(*this, m_stopHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat,
+                                                platform::vk::kF12);
     // The found-window and holdings lists live in the driver, empty, from
     // the bar's construction on.
     AddTrayIcon();
@@ -107,7 +108,7 @@ void TfrmMain::moveitMouseDown(ui::MouseButton button, ui::ShiftState, int, int)
         return;
     ui::Backend& backend = GetApp().GetBackend();
     backend.ReleaseCapture();
-    backend.SysCommand(*this, bar::kSysCommandDragMove);
+    backend.SysCommand(*this, platform::sc::kDragMove);
 }
 
 void TfrmMain::moveitMouseMove(ui::MouseButton, ui::ShiftState, int, int) {
@@ -174,9 +175,9 @@ void TfrmMain::menuExitClick() {
 
 void TfrmMain::FormKeyDown(std::uint16_t& key, ui::ShiftState shift) {
     const driver::StartedByKeys keys(m_driver);
-    if (shift.ctrl && key == ui::keys::kF11)
+    if (shift.ctrl && key == platform::vk::kF11)
         btBuy.Click();
-    if (shift.ctrl && key == ui::keys::kF12)
+    if (shift.ctrl && key == platform::vk::kF12)
         btSell.Click();
 }
 

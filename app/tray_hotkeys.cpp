@@ -2,6 +2,7 @@
 #include "app/bar_rules.h"
 #include "app/main_form.h"
 #include "driver/modifier_wait.h"
+#include "platform/system_numbers.h"
 
 namespace kb::app {
 
@@ -51,18 +52,18 @@ void TfrmMain::ShowForSecondStart() {
 
 void TfrmMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
     const driver::StartedByKeys keys(m_driver);
-    if (IsCtrlOnly(modifiers) && key == ui::keys::kF11)
+    if (IsCtrlOnly(modifiers) && key == platform::vk::kF11)
         btBuy.Click();
-    if (IsCtrlOnly(modifiers) && key == ui::keys::kF12)
+    if (IsCtrlOnly(modifiers) && key == platform::vk::kF12)
         btSell.Click();
 }
 
 void TfrmMain::TrayCallback(std::uint32_t mouseMessage) {
-    if (mouseMessage == bar::kLButtonDblClk) {
+    if (mouseMessage == platform::msg::kLButtonDblClk) {
         Show();
         MIMin.SetCaption("最小化");
     }
-    if (mouseMessage == bar::kLButtonDown || mouseMessage == bar::kRButtonDown) {
+    if (mouseMessage == platform::msg::kLButtonDown || mouseMessage == platform::msg::kRButtonDown) {
         ui::Backend& backend = GetApp().GetBackend();
         backend.SetForegroundWindow(*this);
         popmain.Popup(backend.CursorPos());

@@ -5,6 +5,7 @@
 #include "core/number.h"
 #include "core/text.h"
 #include "driver/order_page.h"
+#include "platform/system_numbers.h"
 
 namespace kb::driver {
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/system_numbers.h"
+
 namespace kb::driver {
 
 namespace {
 
 bool ModifierDown(platform::Desktop& desktop) {
     constexpr std::array<std::uint8_t, 3> kModifiers = {platform::vk::kControl, platform::vk::kShift,
-                                                        platform::vk::kAlt};
+                                                        platform::vk::kMenu};
     return std::any_of(kModifiers.begin(), kModifiers.end(), [&](std::uint8_t key) { return desktop.KeyDown(key); });
 }
 

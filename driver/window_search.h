@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/pump.h"
+#include "platform/system_numbers.h"
 
 namespace kb::driver {
 

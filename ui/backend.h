@@ -64,7 +64,7 @@ public:
     // can be read.
     virtual std::optional<Color> PixelUnderCursor() = 0;
     // WM_SYSCOMMAND sent to the form's window (the system move loop for
-    // 0xF012 runs inside).
+    // SC_MOVE | HTCAPTION runs inside).
     virtual void SysCommand(Form& form, std::uint32_t command) = 0;
     virtual void SetForegroundWindow(Form& form) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/system_numbers.h"
 #include "ui/application.h"
 #include "ui/form.h"
 
@@ -31,8 +32,8 @@ std::string ShortCutText(ShortCut value) {
     const int key = value & 0xFF;
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         text += static_cast<char>(key);
-    else if (key >= 0x70 && key <= 0x87)
-        text.append("F").append(std::to_string(key - 0x70 + 1));
+    else if (key >= platform::vk::kF1 && key <= platform::vk::kF24)
+        text.append("F").append(std::to_string(key - platform::vk::kF1 + 1));
     else
         text.append("#").append(std::to_string(key));
     return text;

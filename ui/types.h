@@ -79,18 +79,6 @@ struct ShiftState {
     bool operator==(const ShiftState&) const = default;
 };
 
-// Virtual-key codes the portable code names.
-namespace keys {
-inline constexpr std::uint16_t kBack = 0x08;
-inline constexpr std::uint16_t kTab = 0x09;
-inline constexpr std::uint16_t kReturn = 0x0D;
-inline constexpr std::uint16_t kEscape = 0x1B;
-inline constexpr std::uint16_t kSpace = 0x20;
-inline constexpr std::uint16_t kF4 = 0x73;
-inline constexpr std::uint16_t kF11 = 0x7A;
-inline constexpr std::uint16_t kF12 = 0x7B;
-}  // namespace keys
-
 // Window styles a form asks for at creation; the Win32 numbers, so that the
 // headless backend records what the real window would get.
 namespace styles {

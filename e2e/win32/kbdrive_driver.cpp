@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "driver/order_entry.h"
 #include "driver/window_search.h"
+#include "platform/system_numbers.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/win32_desktop.h"
 

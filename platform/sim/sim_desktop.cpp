@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/utf.h"
+#include "platform/system_numbers.h"
 
 namespace kb::sim {
 
@@ -360,8 +361,8 @@ bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
     Window* w = Find(combo);
     if (w != nullptr)
         w->selection = (index >= 0 && index < static_cast<int>(w->items.size())) ? index : -1;
-    Record(JournalEntry::Kind::Sent, combo, platform::msg::kCommand, std::uint64_t{platform::msg::kCbnSelChange} << 16,
-           static_cast<std::int64_t>(combo));
+    Record(JournalEntry::Kind::Sent, combo, platform::msg::kCommand,
+           std::uint64_t{platform::notify::kCbnSelChange} << 16, static_cast<std::int64_t>(combo));
     w = Find(combo);
     if (w == nullptr)
         return false;

@@ -15,6 +15,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/trading_client.h"
+#include "platform/system_numbers.h"
 #include "tests/driver/client_fixture.h"
 #include "ui/headless/headless_backend.h"
 
@@ -57,7 +58,7 @@ struct Trader {
         return config;
     }
 
-    void CtrlF11() { bar->HandleHotKey(bar->StartHotKeyAtom(), ui::hotkey::kControl, ui::keys::kF11); }
+    void CtrlF11() { bar->HandleHotKey(bar->StartHotKeyAtom(), ui::hotkey::kControl, platform::vk::kF11); }
     // The journal's rows, the header taken off.
     std::string Rows() const {
         std::ifstream in(local / "Kitebar" / "orders-20261223.csv", std::ios::binary);

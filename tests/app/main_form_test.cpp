@@ -7,11 +7,14 @@
 
 #include "kitebar_version.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/system_numbers.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {
 namespace {
 
+namespace msg = platform::msg;
+namespace vk = platform::vk;
 using ui::headless::HeadlessBackend;
 
 struct Bar {
@@ -358,11 +361,19 @@ TEST_F(MainForm, HotKey_NeedsCtrlAlone_TheNoRepeatBitDoesNotCount) {
         std::uint32_t key;
         const char* handler;  // nullptr: nothing runs
     };
+    constexpr std::uint32_t kCtrl = ui::hotkey::kControl;
+    constexpr std::uint32_t kNoRepeat = ui::hotkey::kNoRepeat;
     const Case cases[] = {
-        {0x0002, 122, "btBuyClick"},  {0x4002, 122, "btBuyClick"}, {0x0002, 123, "btSellClick"},
-        {0x4002, 123, "btSellClick"}, {0x0006, 122, nullptr},      {0x0003, 122, nullptr},
-        {0x400A, 123, nullptr},       {0x0000, 122, nullptr},      {0x4000, 123, nullptr},
-        {0x0002, 121, nullptr},
+        {kCtrl, vk::kF11, "btBuyClick"},
+        {kNoRepeat | kCtrl, vk::kF11, "btBuyClick"},
+        {kCtrl, vk::kF12, "btSellClick"},
+        {kNoRepeat | kCtrl, vk::kF12, "btSellClick"},
+        {kCtrl | ui::hotkey::kShift, vk::kF11, nullptr},
+        {kCtrl | ui::hotkey::kAlt, vk::kF11, nullptr},
+        {kNoRepeat | ui::hotkey::kWin | kCtrl, vk::kF12, nullptr},
+        {0, vk::kF11, nullptr},
+        {kNoRepeat, vk::kF12, nullptr},
+        {kCtrl, vk::kF10, nullptr},
     };
     for (const Case& c : cases) {
         b.trace.clear();
@@ -377,7 +388,7 @@ TEST_F(MainForm, HotKeyReachesTheButtons_AlsoWhileTheBarIsHidden) {
     bar.Show();
     bar.MIMinClick();
     b.trace.clear();
-    bar.HandleHotKey(bar.StopHotKeyAtom(), 0x4002, 123);
+    bar.HandleHotKey(bar.StopHotKeyAtom(), ui::hotkey::kNoRepeat | ui::hotkey::kControl, vk::kF12);
     EXPECT_EQ(b.trace, (std::vector<std::string>{"btSellClick"}));
 }
 
@@ -385,28 +396,29 @@ TEST_F(MainForm, TrayCallback_DoubleClickShows_ButtonDownOpensTheMainMenuAtTheCu
     bar.Show();
     bar.MIMinClick();
     b.trace.clear();
-    bar.HandleMessage(1124, 1, 515);
+    bar.HandleMessage(bar::kTrayCallbackMessage, 1, msg::kLButtonDblClk);
     EXPECT_TRUE(bar.Visible());
     EXPECT_EQ(bar.MIMin.Caption(), "最小化");
     EXPECT_TRUE(b.Traced("LoadSettings"));
     EXPECT_TRUE(backend.Popups().empty());
 
     backend.SetCursorPos({1200, 780});
-    for (std::int64_t message : {513, 516}) {
+    for (std::int64_t message : {msg::kLButtonDown, msg::kRButtonDown}) {
         b.trace.clear();
         const int before = backend.ForegroundRequests();
-        bar.HandleMessage(1124, 1, message);
+        bar.HandleMessage(bar::kTrayCallbackMessage, 1, message);
         EXPECT_EQ(backend.ForegroundRequests(), before + 1);
         EXPECT_EQ(b.trace, (std::vector<std::string>{"popmainPopup"}));
         EXPECT_EQ(backend.Popups().back().at, (ui::Point{1200, 780}));
     }
     const std::size_t popups = backend.Popups().size();
-    for (std::int64_t message : {512, 514, 517, 518, 519}) {
-        bar.HandleMessage(1124, 1, message);
+    for (std::int64_t message :
+         {msg::kMouseMove, msg::kLButtonUp, msg::kRButtonUp, msg::kRButtonDblClk, msg::kMButtonDown}) {
+        bar.HandleMessage(bar::kTrayCallbackMessage, 1, message);
         EXPECT_EQ(backend.Popups().size(), popups) << message;
     }
     // Another user message is not the tray's.
-    bar.HandleMessage(1126, 1, 513);
+    bar.HandleMessage(bar::kShowBarMessage + 1, 1, msg::kLButtonDown);
     EXPECT_EQ(backend.Popups().size(), popups);
 }
 
@@ -416,14 +428,14 @@ TEST_F(MainForm, ASecondStartOfTheProgram_ShowsTheHiddenBarInFront) {
     ASSERT_FALSE(bar.Visible());
     b.trace.clear();
     const int before = backend.ForegroundRequests();
-    bar.HandleMessage(1125, 0, 0);
+    bar.HandleMessage(bar::kShowBarMessage, 0, 0);
     EXPECT_TRUE(bar.Visible());
     EXPECT_EQ(bar.MIMin.Caption(), "最小化");
     EXPECT_TRUE(b.Traced("FormShow"));
     EXPECT_EQ(backend.ForegroundRequests(), before + 1);
     // A visible bar only comes to the front.
     b.trace.clear();
-    bar.HandleMessage(1125, 0, 0);
+    bar.HandleMessage(bar::kShowBarMessage, 0, 0);
     EXPECT_FALSE(b.Traced("FormShow"));
     EXPECT_EQ(backend.ForegroundRequests(), before + 2);
 }
@@ -484,7 +496,7 @@ TEST_F(MainForm, Grip_LeftButtonStartsTheSystemMove_OtherButtonsDoNothing) {
     EXPECT_TRUE(backend.SysCommands().empty());
     bar.moveit.HandleMouseDown(ui::MouseButton::Left, {}, 3, 3);
     EXPECT_EQ(backend.CaptureReleases(), 1);
-    EXPECT_EQ(backend.SysCommands(), (std::vector<std::uint32_t>{0xF012}));
+    EXPECT_EQ(backend.SysCommands(), (std::vector<std::uint32_t>{platform::sc::kDragMove}));
 }
 
 TEST_F(MainForm, Moving_ClampsToTheBackendsWorkArea) {

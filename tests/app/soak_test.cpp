@@ -22,6 +22,7 @@
 #include "driver/order_page.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/trading_client.h"
+#include "platform/system_numbers.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {
@@ -119,11 +120,11 @@ struct Round {
                 break;
             case 2:
                 Expect(Side::Buy, submit);
-                Run("Ctrl+F11", [&] { bar->HandleHotKey(1, ui::hotkey::kControl, ui::keys::kF11); });
+                Run("Ctrl+F11", [&] { bar->HandleHotKey(1, ui::hotkey::kControl, platform::vk::kF11); });
                 break;
             case 3:
                 Expect(Side::Sell, submit);
-                Run("Ctrl+F12", [&] { bar->HandleHotKey(2, ui::hotkey::kControl, ui::keys::kF12); });
+                Run("Ctrl+F12", [&] { bar->HandleHotKey(2, ui::hotkey::kControl, platform::vk::kF12); });
                 break;
             case 4:
                 Expect(Side::Buy, true);

@@ -9,6 +9,7 @@
 #include "driver/window_search.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/trading_client.h"
+#include "platform/system_numbers.h"
 
 namespace kb::driver::testing {
 
@@ -78,7 +79,7 @@ protected:
 
     // Leaves the order page so the command has to switch back with F6.
     void ToQueryPage() {
-        desktop.PostKey(client.MainWindow(), 0x73);  // F4
+        desktop.PostKey(client.MainWindow(), platform::vk::kF4);
         desktop.RunFor(300);
         ASSERT_EQ(client.Page(), "query");
     }

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "driver/cancel.h"
 #include "driver/window_search.h"
+#include "platform/system_numbers.h"
 
 namespace kb::driver {
 namespace {

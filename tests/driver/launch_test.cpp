@@ -13,6 +13,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/trading_client.h"
+#include "platform/system_numbers.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::driver {

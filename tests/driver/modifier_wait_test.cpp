@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/sim/sim_desktop.h"
+#include "platform/system_numbers.h"
 
 namespace kb::driver {
 namespace {
@@ -28,7 +29,7 @@ TEST(WaitForModifiersUp, EndsWhenCtrlShiftAndAltAreUp_AtMostAfterTheBound) {
         {"Ctrl let go at once", {{vk::kControl, 0}}, true, 0},
         {"Ctrl let go after 300 ms", {{vk::kControl, 300}}, true, 300},
         {"Shift let go after 200 ms", {{vk::kShift, 200}}, true, 200},
-        {"Alt after 450 ms, Shift before", {{vk::kShift, 200}, {vk::kAlt, 450}}, true, 450},
+        {"Alt after 450 ms, Shift before", {{vk::kShift, 200}, {vk::kMenu, 450}}, true, 450},
         {"Ctrl held past the bound", {{vk::kControl, 5000}}, false, 1000},
     };
     for (const WaitCase& c : cases) {

@@ -9,6 +9,7 @@
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/system_numbers.h"
 #include "settings/settings_model.h"
 
 namespace kb::driver::testing {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system_numbers.h"
+
 namespace kb::sim {
 namespace {
 

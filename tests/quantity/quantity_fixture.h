@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/trading_client.h"
+#include "platform/system_numbers.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::quantity::testing {

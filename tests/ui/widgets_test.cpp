@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "platform/system_numbers.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -122,7 +123,7 @@ TEST_F(Widgets, FocusChange_MakesTheFocusedButtonOrTheDefaultButtonActive) {
 
 TEST(ShortCuts, StoredValuesAndTexts) {
     EXPECT_EQ(MakeShortCut('A', {.ctrl = true}), 16449);
-    EXPECT_EQ(MakeShortCut(0x73, {.ctrl = true}), 16499);
+    EXPECT_EQ(MakeShortCut(platform::vk::kF4, {.ctrl = true}), 16499);
     EXPECT_EQ(MakeShortCut('S', {.shift = true, .ctrl = true}), 0x6053);
     EXPECT_EQ(ShortCutText(16449), "Ctrl+A");
     EXPECT_EQ(ShortCutText(16505), "Ctrl+F10");
