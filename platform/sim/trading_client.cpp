@@ -8,6 +8,7 @@
 
 #include "core/number.h"
 #include "core/text.h"
+#include "platform/system_numbers.h"
 
 namespace kb::sim {
 
@@ -61,8 +62,8 @@ const std::vector<std::string> kShenzhenTypes = {
     "3-即时成交剩余撤销", "4-最优五档即时成交剩余撤销", "5-全额成交或撤销"};
 
 std::string KeyName(std::uint8_t key) {
-    if (key >= 0x70 && key <= 0x7B)
-        return "F" + std::to_string(key - 0x70 + 1);
+    if (key >= platform::vk::kF1 && key <= platform::vk::kF12)
+        return "F" + std::to_string(key - platform::vk::kF1 + 1);
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return std::string(1, static_cast<char>(key));
     char buffer[8];
@@ -494,25 +495,25 @@ void TradingClient::OnKeyDown(Hwnd window, std::uint8_t key, bool ctrlDown) {
         return;
     }
     const bool onOrderPage = m_page.page != 0 && (window == m_page.page || m_pageNames.count(window) != 0);
-    if (onOrderPage && (key == 0x70 || key == 0x71)) {
-        m_side = key == 0x70 ? Side::Buy : Side::Sell;
+    if (onOrderPage && (key == platform::vk::kF1 || key == platform::vk::kF2)) {
+        m_side = key == platform::vk::kF1 ? Side::Buy : Side::Sell;
         Log(std::string("side ") + SideName(m_side));
         return;
     }
     switch (key) {
-        case 0x70:
+        case platform::vk::kF1:
             RequestPage("buy");
             break;
-        case 0x71:
+        case platform::vk::kF2:
             RequestPage("sell");
             break;
-        case 0x72:
+        case platform::vk::kF3:
             RequestPage("cancel");
             break;
-        case 0x73:
+        case platform::vk::kF4:
             RequestPage("query");
             break;
-        case 0x75:
+        case platform::vk::kF6:
             RequestPage("order");
             break;
         default:

@@ -6,6 +6,7 @@
 #include "driver/window_search.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/trading_client.h"
+#include "platform/system_numbers.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int main() {
     for (int i = 0; i < 20; ++i)
         desktop.AddWindow(0, "Other", 0, "window " + std::to_string(i));
     kb::driver::Driver driver(desktop, desktop, desktop, desktop);
-    desktop.PostKey(client.MainWindow(), 0x75);
+    desktop.PostKey(client.MainWindow(), kb::platform::vk::kF6);
     desktop.RunFor(300);
 
     std::printf("main window descendants %zu, order page descendants %zu, top-level windows %zu\n",

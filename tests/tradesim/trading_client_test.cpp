@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "driver/window_search.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/system_numbers.h"
 
 namespace kb::sim {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(ClientTest, F6ShowsTheOrderPageAfterTheSwitchDelayAndFindOrderPanelFindsI
     EXPECT_EQ(client.ControlWindow("BuyCodeEdit"), code);
 
     // Another page key takes the order page away.
-    desktop.PostKey(main, 0x73);  // F4
+    desktop.PostKey(main, platform::vk::kF4);
     desktop.RunFor(150);
     EXPECT_EQ(client.Page(), "query");
     EXPECT_EQ(driver.FindOrderPanel(), "");
@@ -90,7 +91,7 @@ struct NoSwitchDelayClientTest : ClientTest {
 };
 
 TEST_F(NoSwitchDelayClientTest, WithoutASwitchDelayThePageIsThereOnceTheKeyIsHandled) {
-    desktop.PostKey(client.MainWindow(), 0x75);  // F6
+    desktop.PostKey(client.MainWindow(), platform::vk::kF6);
     desktop.Settle();
     EXPECT_EQ(client.Page(), "order");
     EXPECT_EQ(driver.FindOrderPanel(), HandleText(client.OrderPage()));
