@@ -17,7 +17,7 @@ ui::Rect ClampMovingRect(ui::Rect r, const ui::Rect& w, int barHeight, int barWi
 }
 
 bool CodeKeyAllowed(char32_t key) {
-    return key == 8 || key == U'.' || (key >= U'0' && key <= U'9');
+    return key == U'\b' || key == U'.' || (key >= U'0' && key <= U'9');
 }
 
 bool IsCtrlOnly(std::uint32_t modifiers) {

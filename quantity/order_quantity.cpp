@@ -87,7 +87,7 @@ std::optional<std::string> DoubledQuantity(std::string_view countText) {
 }
 
 bool CountKeyAllowed(char32_t key) {
-    return key == 8 || key == U'.' || (key >= U'0' && key <= U'9');
+    return key == U'\b' || key == U'.' || (key >= U'0' && key <= U'9');
 }
 
 }  // namespace kb::quantity

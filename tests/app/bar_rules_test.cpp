@@ -46,7 +46,7 @@ TEST(ClampMovingRect, KeepsTheBarInsideTheWorkArea_RulesInOrder) {
 }
 
 TEST(CodeKeyAllowed, DigitsDotAndBackspaceOnly) {
-    for (char32_t key : {U'0', U'5', U'9', U'.', char32_t{8}})
+    for (char32_t key : {U'0', U'5', U'9', U'.', U'\b'})
         EXPECT_TRUE(CodeKeyAllowed(key)) << static_cast<int>(key);
     for (char32_t key : {U'a', U'Z', U'-', U' ', U'+', U'/', U'买', char32_t{3}, char32_t{22}, char32_t{24},
                          char32_t{13}, char32_t{0x7F}})

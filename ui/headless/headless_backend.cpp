@@ -53,7 +53,7 @@ void HeadlessBackend::Type(Control& control, const std::string& text) {
         if (key == 0)
             continue;
         std::string now = control.Text();
-        if (key == 8)
+        if (key == U'\b')
             EraseLastChar(now);
         else if (key >= 0x20)
             AppendUtf8(now, key);
