@@ -1,10 +1,8 @@
-// The bar's window, lifecycle and own handlers.
+// The bar's window: made, shown and closed with the settings it loads and
+// saves, its colour, and moving it by the grip.
 #include "app/bar_rules.h"
 #include "app/main_form.h"
-#include "app/preset_menu.h"
 #include "driver/launch.h"
-#include "driver/modifier_wait.h"
-#include "kitebar_version.h"
 #include "platform/system_numbers.h"
 #include "settings/settings_store.h"
 
@@ -62,17 +60,6 @@ void TfrmMain::LoadSettings() {
         settings::LoadSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
 }
 
-void TfrmMain::ClearPresetMenu() {
-    Trace("ClearPresetMenu");
-    app::ClearPresetMenu(pop);
-}
-
-void TfrmMain::BuildPresetMenu() {
-    Trace("BuildPresetMenu");
-    app::BuildPresetMenu(pop, m_settings.Items(settings::name::cbNumber),
-                         [this](ui::MenuItem& item) { PresetItemClick(item); });
-}
-
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
     Trace("LaunchTradingClient " + std::to_string(waitMs));
     if (m_files && m_shell)
@@ -83,11 +70,6 @@ void TfrmMain::SaveSettings() {
     Trace("SaveSettings");
     if (m_registry && m_dataProtection)
         settings::SaveSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
-}
-
-void TfrmMain::PresetsChanged() {
-    ClearPresetMenu();
-    BuildPresetMenu();
 }
 
 void TfrmMain::ApplyBarColour(std::uint32_t colour) {
@@ -117,73 +99,5 @@ void TfrmMain::moveitMouseMove(ui::MouseButton, ui::ShiftState, int, int) {
 }
 
 void TfrmMain::moveitMouseUp(ui::MouseButton, ui::ShiftState, int, int) {}
-
-void TfrmMain::MIMinClick() {
-    Trace("MIMinClick");
-    SetVisible(!Visible());
-    MIMin.SetCaption(Visible() ? "最小化" : "显示");
-}
-
-void TfrmMain::showMainClick() {
-    MIMinClick();
-}
-
-void TfrmMain::popmainPopup() {
-    Trace("popmainPopup");
-    const ui::Control* component = popmain.PopupComponent();
-    if (component == &btSell) {
-        miBuyAtOnce.SetVisible(false);
-        miSellAtOnce.SetVisible(true);
-    }
-    if (component == &btBuy) {
-        miBuyAtOnce.SetVisible(true);
-        miSellAtOnce.SetVisible(false);
-    }
-    const bool reductions = component != &btBuy;
-    miSellPercent.SetVisible(reductions);
-    miSellOne.SetVisible(reductions);
-    miSellALLPercent.SetVisible(reductions);
-    miSellAll.SetVisible(reductions);
-}
-
-void TfrmMain::miSetClick() {
-    Trace("miSetClick");
-    if (!m_settingsDialog)
-        return;
-    // Chosen again from the tray menu while it is open: it is brought to the
-    // front, not shown modally a second time inside its own loop.
-    if (m_settingsDialog->Visible()) {
-        GetApp().GetBackend().SetForegroundWindow(*m_settingsDialog);
-        return;
-    }
-    m_settingsDialog->ShowModal();
-}
-
-void TfrmMain::miAboutClick() {
-    Trace("miAboutClick");
-    GetApp().GetBackend().ShowAboutBox(*this, "Kitebar " KB_VERSION_TEXT, "一键下单工具条");
-}
-
-void TfrmMain::N3Click() {
-    Trace("N3Click");
-    Close();
-}
-
-void TfrmMain::menuExitClick() {
-    N3Click();
-}
-
-void TfrmMain::FormKeyDown(std::uint16_t& key, ui::ShiftState shift) {
-    const driver::StartedByKeys keys(m_driver);
-    if (shift.ctrl && key == platform::vk::kF11)
-        btBuy.Click();
-    if (shift.ctrl && key == platform::vk::kF12)
-        btSell.Click();
-}
-
-void TfrmMain::codeKeyPress(char32_t& key) {
-    if (!CodeKeyAllowed(key))
-        key = 0;
-}
 
 }  // namespace kb::app

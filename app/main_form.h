@@ -154,54 +154,50 @@ public:
     ui::MenuItem& miAbout = popmain.Add("miAbout", "关于");
     ui::MenuItem& N3 = popmain.Add("N3", "退出");
 
-    // ---- window and lifecycle
+    // ---- the bar's window (bar_window.cpp)
     void CreateParams(ui::WindowParams& params) override { Createparams(params); }
     void Createparams(ui::WindowParams& params);
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FormDestroy();
     void WMMoving(ui::Rect& proposed);
-
-    // ---- this bar's own handlers
     void moveitMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
     void moveitMouseMove(ui::MouseButton button, ui::ShiftState shift, int x, int y);
     void moveitMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
-    void MIMinClick();
-    void showMainClick();
-    void popmainPopup();
-    void miSetClick();
-    void miAboutClick();
-    void N3Click();
-    void menuExitClick();
-    void FormKeyDown(std::uint16_t& key, ui::ShiftState shift);
-    void codeKeyPress(char32_t& key);
+    // The steps of FormShow and FormClose.
+    void LoadSettings();
+    void LaunchTradingClient(std::uint32_t waitMs);
+    void SaveSettings();
 
-    // ---- tray icon and hotkeys
+    // ---- tray icon and hotkeys (tray_hotkeys.cpp)
     void AddTrayIcon();
     void RemoveTrayIcon();
     void WMHotKey(std::uint32_t modifiers, std::uint32_t key);
+    void FormKeyDown(std::uint16_t& key, ui::ShiftState shift);
     void TrayCallback(std::uint32_t mouseMessage);
     void TaskbarCreated();
     // Another start of the program found this bar running: it shows it (a
     // hidden one too) in front, and ends.
     void ShowForSecondStart();
+    void FormDestroy();
     std::uint16_t StartHotKeyAtom() const { return m_startHotKeyAtom; }
     std::uint16_t StopHotKeyAtom() const { return m_stopHotKeyAtom; }
 
-    // ---- the steps of FormShow, FormClose
-    void LoadSettings();
-    void ClearPresetMenu();
-    void BuildPresetMenu();
-    void LaunchTradingClient(std::uint32_t waitMs);
-    void SaveSettings();
+    // ---- the main menu's own items (main_menu.cpp)
+    void popmainPopup();
+    void MIMinClick();
+    void showMainClick();
+    void miMonitorDZHClick();
+    void miMonitorJYSClick();
+    // Opens today's order journal (made with its header if there is none).
+    void miOrderJournalClick();
+    void miOpenXDClick();
+    void miSetClick();
+    void miAboutClick();
+    void N3Click();
+    void menuExitClick();
 
-    // ---- the quantity tools
-    // Fills the quantity box with the fraction ("1/2" ... "1/1") of the
-    // buyable (buySide) or sellable amount of the stock in the code box.
-    void SetCount(const std::string& fraction, bool buySide);
-
-    // ---- commands of the driver, the quantity tools and the code pickup
+    // ---- orders, reductions, cancels and holdings (order_commands.cpp)
     void btBuyClick();
     void btSellClick();
     void miBuyAtOnceClick();
@@ -215,12 +211,11 @@ public:
     void miCCSellClick();
     void miCCZHClick();
     void miCheckStockListClick();
-    // Opens today's order journal (made with its header if there is none).
-    void miOrderJournalClick();
-    void miOpenXDClick();
-    void miMonitorDZHClick();
-    void miMonitorJYSClick();
-    void Timer1Timer();
+
+    // ---- the quantity box and its menu (quantity_box.cpp)
+    // Fills the quantity box with the fraction ("1/2" ... "1/1") of the
+    // buyable (buySide) or sellable amount of the stock in the code box.
+    void SetCount(const std::string& fraction, bool buySide);
     void countDblClick();
     void countKeyPress(char32_t& key);
     void miDoubleClick();
@@ -234,7 +229,13 @@ public:
     void mi2to3Click();
     void mi3to4Click();
     void mi1to1Click();
+    void ClearPresetMenu();
+    void BuildPresetMenu();
     void PresetItemClick(ui::MenuItem& item);
+
+    // ---- the code box and the chart pickup (code_box.cpp)
+    void codeKeyPress(char32_t& key);
+    void Timer1Timer();
 
 private:
     void SetUpControls();

@@ -1,132 +1,10 @@
-// Handlers whose commands live in the subsystems below the bar (buy and sell,
-// holdings, cancel, quantity tools, reductions, code pickup): each is one
-// small method that hands the bar's state to its command.
+// The quantity box: fractions of the position, doubling and clearing, the
+// keys it takes, and the preset items of its menu.
 #include "app/main_form.h"
 #include "app/preset_menu.h"
-#include "charts/pickup.h"
-#include "driver/buy_sell.h"
-#include "driver/cancel.h"
-#include "driver/holdings.h"
 #include "quantity/order_quantity.h"
-#include "quantity/reductions.h"
 
 namespace kb::app {
-
-namespace {
-
-quantity::BarWriters BoxWriters(TfrmMain& bar) {
-    return {[&bar](const std::string& text) { bar.code.SetText(text); },
-            [&bar](const std::string& text) { bar.count.SetText(text); }};
-}
-
-}  // namespace
-
-void TfrmMain::btBuyClick() {
-    Trace("btBuyClick");
-    driver::btBuyClick(m_driver, *this, m_settings);
-}
-
-void TfrmMain::btSellClick() {
-    Trace("btSellClick");
-    driver::btSellClick(m_driver, *this, m_settings);
-}
-
-void TfrmMain::miBuyAtOnceClick() {
-    Trace("miBuyAtOnceClick");
-    driver::miBuyAtOnceClick(m_driver, *this, m_settings);
-}
-
-void TfrmMain::miSellAtOnceClick() {
-    Trace("miSellAtOnceClick");
-    driver::miSellAtOnceClick(m_driver, *this, m_settings);
-}
-
-void TfrmMain::miSellPercentClick() {
-    Trace("miSellPercentClick");
-    quantity::miSellPercentClick(m_driver, *this, m_settings, BoxWriters(*this));
-}
-
-void TfrmMain::miSellOneClick() {
-    Trace("miSellOneClick");
-    quantity::miSellOneClick(m_driver, *this, m_settings, BoxWriters(*this));
-}
-
-void TfrmMain::miSellALLPercentClick() {
-    Trace("miSellALLPercentClick");
-    quantity::miSellALLPercentClick(m_driver, *this, m_settings, BoxWriters(*this));
-}
-
-void TfrmMain::miSellAllClick() {
-    Trace("miSellAllClick");
-    quantity::miSellAllClick(m_driver, *this, m_settings, BoxWriters(*this));
-}
-
-void TfrmMain::miCQCClick() {
-    Trace("miCQCClick");
-    driver::miCQCClick(m_driver, *this);
-}
-
-void TfrmMain::miCCBuyClick() {
-    Trace("miCCBuyClick");
-    driver::miCCBuyClick(m_driver, *this);
-}
-
-void TfrmMain::miCCSellClick() {
-    Trace("miCCSellClick");
-    driver::miCCSellClick(m_driver, *this);
-}
-
-void TfrmMain::miCCZHClick() {
-    Trace("miCCZHClick");
-    driver::miCCZHClick(m_driver, *this);
-}
-
-void TfrmMain::miCheckStockListClick() {
-    Trace("miCheckStockListClick");
-    driver::miCheckStockListClick(m_driver, *this);
-}
-
-void TfrmMain::miOpenXDClick() {
-    Trace("miOpenXDClick");
-    LaunchTradingClient(bar::kOpenXDWaitMs);
-}
-
-void TfrmMain::miMonitorDZHClick() {
-    Trace("miMonitorDZHClick");
-    miMonitorDZH.SetChecked(!miMonitorDZH.Checked());
-}
-
-void TfrmMain::miMonitorJYSClick() {
-    Trace("miMonitorJYSClick");
-    miMonitorJYS.SetChecked(!miMonitorJYS.Checked());
-}
-
-void TfrmMain::miOrderJournalClick() {
-    Trace("miOrderJournalClick");
-    if (!m_journal || !m_shell)
-        return;
-    const std::string path = m_journal->Open(m_driver.clock().Now());
-    if (path.empty()) {
-        const std::string folder = m_journal->Folder();
-        Notify("无法打开委托日志", folder.empty() ? "系统没有给出本地应用数据文件夹" : "无法在 " + folder + " 中写入");
-        return;
-    }
-    m_shell->Open(Handle(), path);
-}
-
-void TfrmMain::Timer1Timer() {
-    Trace("Timer1Timer");
-    const charts::CodePickup::Decision decision =
-        m_pickup.Next(charts::PickUp(m_driver, m_codeTable.Lines(), miMonitorDZH.Checked(), miMonitorJYS.Checked()));
-    if (decision.unknownName)
-        Notify(charts::UnknownNameTitle(), charts::UnknownNameText(*decision.unknownName));
-    if (!decision.fill)
-        return;
-    // Rewriting an unchanged code would move the trader's caret.
-    if (code.Text() != decision.fill->code)
-        code.SetText(decision.fill->code);
-    code.SetHint(decision.fill->name);
-}
 
 void TfrmMain::SetCount(const std::string& fraction, bool buySide) {
     driver::ClientCommand command(m_driver, *this, fraction + " 仓");
@@ -135,10 +13,6 @@ void TfrmMain::SetCount(const std::string& fraction, bool buySide) {
     const auto setCount = [this](const std::string& text) { count.SetText(text); };
     if (!quantity::SetCount(m_driver, *this, m_settings, fraction, buySide, setCount, command))
         command.Report();
-}
-
-std::string TfrmMain::StockName(const std::string& stockCode) {
-    return charts::LookupCodeTable(m_codeTable.Lines(), stockCode);
 }
 
 void TfrmMain::countDblClick() {
@@ -211,6 +85,22 @@ void TfrmMain::mi3to4Click() {
 void TfrmMain::mi1to1Click() {
     Trace("mi1to1Click");
     SetCount("1/1", cbMMC.Checked());
+}
+
+void TfrmMain::ClearPresetMenu() {
+    Trace("ClearPresetMenu");
+    app::ClearPresetMenu(pop);
+}
+
+void TfrmMain::BuildPresetMenu() {
+    Trace("BuildPresetMenu");
+    app::BuildPresetMenu(pop, m_settings.Items(settings::name::cbNumber),
+                         [this](ui::MenuItem& item) { PresetItemClick(item); });
+}
+
+void TfrmMain::PresetsChanged() {
+    ClearPresetMenu();
+    BuildPresetMenu();
 }
 
 void TfrmMain::PresetItemClick(ui::MenuItem& item) {

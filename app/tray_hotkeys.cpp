@@ -1,4 +1,5 @@
-// The notification-area icon and the two global hotkeys.
+// The notification-area icon and the two hotkeys, global and while the bar
+// has the keyboard.
 #include "app/bar_rules.h"
 #include "app/main_form.h"
 #include "driver/modifier_wait.h"
@@ -55,6 +56,14 @@ void TfrmMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key) {
     if (IsCtrlOnly(modifiers) && key == platform::vk::kF11)
         btBuy.Click();
     if (IsCtrlOnly(modifiers) && key == platform::vk::kF12)
+        btSell.Click();
+}
+
+void TfrmMain::FormKeyDown(std::uint16_t& key, ui::ShiftState shift) {
+    const driver::StartedByKeys keys(m_driver);
+    if (shift.ctrl && key == platform::vk::kF11)
+        btBuy.Click();
+    if (shift.ctrl && key == platform::vk::kF12)
         btSell.Click();
 }
 
