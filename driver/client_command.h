@@ -52,7 +52,6 @@ public:
     // Presses one of the client's order or cancel buttons (see
     // Driver::PressClientButton).
     void Press(Hwnd button);
-    bool Pressed() const { return m_pressedAt.has_value(); }
     // Dispatches messages until ms have passed since the press (ms from now
     // when nothing was pressed): the time the client is given to book an
     // order counts from its button, and the watch for its answer is part of

@@ -56,13 +56,6 @@ void ComboBox::SetItems(std::vector<std::string> items) {
     Changed(Property::Items);
 }
 
-void ComboBox::AddItem(const std::string& item) {
-    m_items.push_back(item);
-    Changed(Property::Items);
-    if (m_itemIndex >= 0)
-        Changed(Property::ItemIndex);
-}
-
 void ComboBox::DeleteItem(int index) {
     if (index < 0 || index >= static_cast<int>(m_items.size()))
         return;
@@ -106,15 +99,6 @@ Memo::Memo(Control* parent, std::string name) : Control(parent, std::move(name),
 
 std::vector<std::string> Memo::Lines() const {
     return SplitLines(Text());
-}
-
-void Memo::SetLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    SetText(text);
 }
 
 void Memo::HandleEdited(const std::string& text) {

@@ -40,7 +40,6 @@ class Edit : public Control {
 public:
     Edit(Control* parent, std::string name);
     bool Border3D() const { return m_border3D; }
-    void SetBorder3D(bool on) { m_border3D = on; }
     // Shown masked, one "*" per character.
     bool Password() const { return m_password; }
     void SetPassword(bool on) { m_password = on; }
@@ -76,7 +75,6 @@ public:
     void SetStyle(ComboStyle style) { m_style = style; }
     const std::vector<std::string>& Items() const { return m_items; }
     void SetItems(std::vector<std::string> items);
-    void AddItem(const std::string& item);
     void DeleteItem(int index);
     int ItemIndex() const { return m_itemIndex; }
     // -1 selects nothing; the text follows the selected item.
@@ -97,7 +95,6 @@ public:
     Memo(Control* parent, std::string name);
     // The text as lines (CR LF between them in the real control).
     std::vector<std::string> Lines() const;
-    void SetLines(const std::vector<std::string>& lines);
     bool Modified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
     // Without word wrap one line of text is one line of the box, and the box

@@ -35,7 +35,6 @@ public:
     void SetCaption(const std::string& caption) { m_caption = caption; }
     bool IsSeparator() const { return m_caption == "-"; }
     ShortCut GetShortCut() const { return m_shortCut; }
-    void SetShortCut(ShortCut value) { m_shortCut = value; }
     bool Checked() const { return m_checked; }
     void SetChecked(bool checked) { m_checked = checked; }
     // The default item is shown bold.

@@ -47,7 +47,6 @@ public:
     std::uint64_t SequenceNumber() const { return m_sequence; }
     // A restore that could not open the clipboard is waiting for its retry.
     bool RestorePending() const { return m_pending != nullptr; }
-    void SetTiming(const platform::ClipboardTiming& timing) { m_timing = timing; }
 
     // A simulated program copies text (the holdings grid on Ctrl+C). Like a
     // real program it cannot while another one holds the clipboard open.

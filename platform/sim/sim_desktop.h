@@ -92,7 +92,6 @@ public:
     // Once free it handles the sent message before anything posted.
     void KeepProgramBusy(std::uint64_t ms) { m_programBusyUntil = std::max(m_programBusyUntil, m_now + ms); }
     Hwnd Foreground() const { return m_foreground; }
-    bool CtrlDown() const { return m_ctrlDown; }
     // The trader's keyboard: a key held down or let go.
     void SetKeyDown(std::uint8_t key, bool down);
     // The process id the windows of a hosted program report; windows made

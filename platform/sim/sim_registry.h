@@ -98,7 +98,6 @@ public:
     std::string FromAnsiCodePage(std::string_view bytes) override;
 
     // ---- for tests
-    void SetUser(std::string user) { m_user = std::move(user); }
     void SetFailing(bool failing) { m_failing = failing; }
 
 private:

@@ -38,10 +38,6 @@ public:
     // ---- what the program did
     const std::vector<std::string>& Messages() const { return m_messages; }
     const std::vector<std::string>& MessageCaptions() const { return m_captions; }
-    void ClearMessages() {
-        m_messages.clear();
-        m_captions.clear();
-    }
     const std::vector<Popup>& Popups() const { return m_popups; }
     const std::map<int, HotKey>& HotKeys() const { return m_hotKeys; }
     const std::map<std::uint16_t, std::string>& Atoms() const { return m_atoms; }

@@ -42,8 +42,6 @@ public:
     void DrawFocusRect(const Rect& r) override;
 
 private:
-    void Select(HGDIOBJ object, HGDIOBJ& original);
-
     HDC m_dc;
     Scale m_scale;
     int m_savedDc;
