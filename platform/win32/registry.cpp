@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/system_functions.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 
@@ -126,7 +127,8 @@ std::optional<std::string> Win32DataProtection::Protect(std::string_view bytes) 
         return std::nullopt;
     DATA_BLOB in = InputBlob(bytes);
     LocalBlob out;
-    if (!::CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
+    const auto protect = DataProtectionApi().protect;
+    if (!protect || !protect(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData);
 }
@@ -136,7 +138,8 @@ std::optional<std::string> Win32DataProtection::Unprotect(std::string_view blob)
         return std::nullopt;
     DATA_BLOB in = InputBlob(blob);
     LocalBlob out;
-    if (!::CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
+    const auto unprotect = DataProtectionApi().unprotect;
+    if (!unprotect || !unprotect(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
         return std::nullopt;
     std::string bytes(reinterpret_cast<const char*>(out.blob.pbData), out.blob.cbData);
     // The clear bytes do not stay behind in freed memory.

@@ -1,46 +1,12 @@
 #include "ui/win32/dpi.h"
 
+#include "platform/win32/system_functions.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 
 namespace kb::ui::win32 {
 
-namespace {
-
-// Functions of Windows 10 (1607 and later): the program also runs where
-// they are missing, so they are found at run time.
-struct DpiFunctions {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
-    using SetThreadDpiAwarenessContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
-
-    GetDpiForWindowFn getDpiForWindow = nullptr;
-    AdjustWindowRectExForDpiFn adjustWindowRectExForDpi = nullptr;
-    GetSystemMetricsForDpiFn getSystemMetricsForDpi = nullptr;
-    SetThreadDpiAwarenessContextFn setThreadDpiAwarenessContext = nullptr;
-
-    DpiFunctions() {
-        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-        if (!user32)
-            return;
-        Find(user32, "GetDpiForWindow", getDpiForWindow);
-        Find(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
-        Find(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
-        Find(user32, "SetThreadDpiAwarenessContext", setThreadDpiAwarenessContext);
-    }
-    template <typename Fn>
-    static void Find(HMODULE module, const char* name, Fn& fn) {
-        fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-    }
-};
-
-const DpiFunctions& Functions() {
-    static const DpiFunctions functions;
-    return functions;
-}
-
-}  // namespace
+using kb::win32::DpiApi;
 
 int SystemDpi() {
     const kb::win32::WindowDc screen(nullptr);
@@ -49,29 +15,29 @@ int SystemDpi() {
 }
 
 int WindowDpi(HWND window) {
-    if (Functions().getDpiForWindow && window)
-        if (const UINT dpi = Functions().getDpiForWindow(window); dpi > 0)
+    if (DpiApi().getDpiForWindow && window)
+        if (const UINT dpi = DpiApi().getDpiForWindow(window); dpi > 0)
             return static_cast<int>(dpi);
     return SystemDpi();
 }
 
 RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, int dpi) {
     RECT rc{0, 0, width, height};
-    if (Functions().adjustWindowRectExForDpi)
-        Functions().adjustWindowRectExForDpi(&rc, style, FALSE, exStyle, static_cast<UINT>(dpi));
+    if (DpiApi().adjustWindowRectExForDpi)
+        DpiApi().adjustWindowRectExForDpi(&rc, style, FALSE, exStyle, static_cast<UINT>(dpi));
     else
         ::AdjustWindowRectEx(&rc, style, FALSE, exStyle);
     return rc;
 }
 
 int SystemMetric(int index, int dpi) {
-    if (Functions().getSystemMetricsForDpi)
-        return Functions().getSystemMetricsForDpi(index, static_cast<UINT>(dpi));
+    if (DpiApi().getSystemMetricsForDpi)
+        return DpiApi().getSystemMetricsForDpi(index, static_cast<UINT>(dpi));
     return ::GetSystemMetrics(index);
 }
 
 PhysicalPixels::PhysicalPixels() {
-    if (const auto set = Functions().setThreadDpiAwarenessContext) {
+    if (const auto set = DpiApi().setThreadDpiAwarenessContext) {
         // Per-monitor v2 needs Windows 10 1703; 1607 has the first version.
         m_previous = set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
         if (!m_previous)
@@ -81,7 +47,7 @@ PhysicalPixels::PhysicalPixels() {
 
 PhysicalPixels::~PhysicalPixels() {
     if (m_previous)
-        Functions().setThreadDpiAwarenessContext(m_previous);
+        DpiApi().setThreadDpiAwarenessContext(m_previous);
 }
 
 POINT PhysicalPixels::CursorPos() {

@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "core/error.h"
+#include "platform/win32/system_functions.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 #include "ui/controls.h"
@@ -23,6 +25,14 @@ using kb::win32::NarrowBuffer;
 using kb::win32::Widen;
 
 namespace {
+
+// The common dialogs' DLL, loaded when the first dialog opens.
+const kb::win32::CommonDialogFunctions& LoadedCommonDialogs() {
+    const kb::win32::CommonDialogFunctions& functions = kb::win32::CommonDialogs();
+    if (!functions.chooseColor || !functions.chooseFont || !functions.getOpenFileName)
+        throw CommandError("comdlg32.dll cannot be loaded");
+    return functions;
+}
 
 constexpr wchar_t kTimerClass[] = L"KitebarTimers";
 
@@ -366,7 +376,7 @@ bool Win32Backend::ExecuteColorDialog(Color& color) {
     cc.rgbResult = ToColorRef(color);
     cc.lpCustColors = m_customColors;
     cc.Flags = CC_FULLOPEN | CC_SOLIDCOLOR | CC_ANYCOLOR | CC_RGBINIT;
-    if (!::ChooseColorW(&cc))
+    if (!LoadedCommonDialogs().chooseColor(&cc))
         return false;
     color = cc.rgbResult;
     return true;
@@ -382,7 +392,7 @@ bool Win32Backend::ExecuteFontDialog(Font& font) {
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     cf.rgbColors = ToColorRef(font.color);
-    if (!::ChooseFontW(&cf))
+    if (!LoadedCommonDialogs().chooseFont(&cf))
         return false;
     font.face = NarrowBuffer(lf.lfFaceName, LF_FACESIZE);
     font.height = system.ToLogical(std::abs(lf.lfHeight));
@@ -433,7 +443,7 @@ bool Win32Backend::ExecuteOpenDialog(OpenFileOptions& options) {
     ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | (options.fileMustExist ? OFN_FILEMUSTEXIST : 0) |
                 (options.hideReadOnly ? OFN_HIDEREADONLY : 0) | (options.resizable ? OFN_ENABLESIZING : 0);
-    if (!::GetOpenFileNameW(&ofn))
+    if (!LoadedCommonDialogs().getOpenFileName(&ofn))
         return false;
     options.fileName = NarrowBuffer(file.data(), file.size());
     return true;
