@@ -1,6 +1,5 @@
 #include "charts/code_table.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "core/text.h"
@@ -39,16 +38,7 @@ std::optional<Answer> AnsweringRow(const std::vector<std::string>& table, std::s
 }  // namespace
 
 CodeTable::CodeTable() {
-    // One pass over the rows, LF to CR LF: this runs at every start.
-    const std::string_view rows = BuiltInCodeTableRows();
-    std::string text;
-    text.reserve(rows.size() + static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')) + 2);
-    for (std::size_t from = 0; from < rows.size();) {
-        const std::size_t end = std::min(rows.find('\n', from), rows.size());
-        text.append(rows.substr(from, end - from)).append("\r\n");
-        from = end + 1;
-    }
-    SetText(std::move(text));
+    SetText(std::string(BuiltInCodeTableText()));
 }
 
 void CodeTable::SetText(std::string text) {

@@ -6,9 +6,9 @@
 
 namespace kb::charts {
 
-// The built-in table: one row per stock, six-digit code, TAB, short name,
-// rows separated by LF.
-std::string_view BuiltInCodeTableRows();
+// The built-in table as the trader reads it: one row per stock, six-digit
+// code, TAB, short name, each row ended by CR LF.
+std::string_view BuiltInCodeTableText();
 
 // The stock code table: the text the trader reads and edits (rows separated
 // by CR LF) with its lines, and whether the trader has changed it.
