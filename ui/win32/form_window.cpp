@@ -473,6 +473,7 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case WM_MOUSEMOVE: {
+            m_form.MouseOverControl(MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}});
             const LRESULT result = def();
             const Point at = MousePoint(lParam);
             m_control.HandleMouseMove(ButtonOf(message, wParam), ShiftFromMouse(wParam), at.x, at.y);
@@ -554,7 +555,8 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form)
     SyncBounds();
     for (Control* control : form.AllControls())
         m_controls.push_back(std::make_unique<ControlWindow>(*this, *control));
-    CreateTooltips();
+    // No tooltips yet: they are a window of their own, which the form's first
+    // show need not wait for (see MouseOverControl).
 }
 
 FormWindow::~FormWindow() {
@@ -603,6 +605,20 @@ void FormWindow::CreateTooltips() {
     for (const auto& control : m_controls)
         UpdateHint(*control);
     ApplyHintSettings();
+}
+
+void FormWindow::MouseOverControl(const MSG& move) {
+    if (m_tooltip)
+        return;
+    CreateTooltips();
+    if (!m_tooltip)
+        return;
+    // The tooltips watch the controls from their next message on; this one
+    // starts the wait for the first hint.
+    MSG relayed = move;
+    const DWORD at = ::GetMessagePos();
+    relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ::SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void FormWindow::UpdateHint(ControlWindow& control) {

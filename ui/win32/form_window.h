@@ -85,6 +85,9 @@ public:
     void FocusChanged();
     void UpdateHint(ControlWindow& control);
     void ApplyHintSettings();
+    // The mouse moved over one of the form's controls: the tooltips are made
+    // now, at the first such move, and told of it.
+    void MouseOverControl(const MSG& move);
 
     void Changed(Property what) override;
     void SetFocus() override { ::SetFocus(Hwnd()); }

@@ -2,6 +2,7 @@
 // SendInput, the system's hotkeys, tray and menus.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "app/main_form.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "screen_capture.h"
 #include "ui/application.h"
@@ -171,6 +173,51 @@ private:
     HWND m_hwnd;
     static inline int s_keys = 0;
 };
+
+// Before the other tests move the mouse over the bar: the tooltips are made
+// at the first move over a control, and that move shows its hint.
+TEST_F(BarWindow, AControlsHintShowsWhileTheMouseRestsOnIt) {
+    const auto shown = [] {
+        HWND found = nullptr;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND w, LPARAM param) {
+                wchar_t cls[32]{};
+                ::GetClassNameW(w, cls, 32);
+                if (std::wstring(cls) != TOOLTIPS_CLASSW || !::IsWindowVisible(w))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(param) = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    for (ui::Control* control : {static_cast<ui::Control*>(&bar->btBuy), static_cast<ui::Control*>(&bar->count)}) {
+        const HWND child = static_cast<ui::win32::ControlWindow*>(control->Peer())->Hwnd();
+        const RECT rc = ScreenRect(child);
+        ::SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        HWND tip = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                tip = shown();
+                TTTOOLINFOW tool{};
+                tool.cbSize = TTTOOLINFOW_V2_SIZE;
+                return tip && ::SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) &&
+                       tool.uId == reinterpret_cast<UINT_PTR>(child);
+            },
+            5000))
+            << control->Name();
+        wchar_t text[512]{};
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.lpszText = text;
+        ASSERT_TRUE(::SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+        EXPECT_EQ(kb::win32::Narrow(text), control->Hint());
+        ScreenShot::TakeScreen().Save(ArtifactPath("hint-" + control->Name() + ".bmp"));
+    }
+    ::SetCursorPos(0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return shown() == nullptr; }, 5000));
+}
 
 TEST_F(BarWindow, IsAPopupWithABorder_ToolWindowOnTop_With448x26ClientArea) {
     const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE));
