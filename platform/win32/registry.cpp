@@ -16,23 +16,27 @@ namespace kb::win32 {
 
 namespace {
 
+// Larger than any setting but the longest preset lists.
+constexpr std::size_t kFirstReadBytes = 512;
+
 class Win32Key final : public platform::RegistryKey {
 public:
     explicit Win32Key(HKEY key) : m_key(key) {}
 
     std::optional<platform::RegistryValue> Read(std::string_view name) override {
         const std::wstring wideName = Widen(name);
-        std::vector<BYTE> data;
+        // Each call is a round trip to the registry (under Wine, to its
+        // server): a value that fits the first buffer takes one.
+        std::vector<BYTE> data(kFirstReadBytes);
         DWORD type = REG_NONE;
-        DWORD size = 0;
-        LSTATUS status = ::RegQueryValueExW(m_key.get(), wideName.c_str(), nullptr, &type, nullptr, &size);
-        // The value may grow between two calls; then ask again, a few times.
-        for (int attempt = 0; attempt < 4 && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA); ++attempt) {
+        DWORD size = static_cast<DWORD>(data.size());
+        LSTATUS status = ::RegQueryValueExW(m_key.get(), wideName.c_str(), nullptr, &type, data.data(), &size);
+        // A larger one says its size; it may grow between two calls, then
+        // ask again, a few times.
+        for (int attempt = 0; attempt < 4 && status == ERROR_MORE_DATA; ++attempt) {
             data.resize(size + sizeof(wchar_t));
             size = static_cast<DWORD>(data.size());
             status = ::RegQueryValueExW(m_key.get(), wideName.c_str(), nullptr, &type, data.data(), &size);
-            if (status == ERROR_SUCCESS)
-                break;
         }
         if (status != ERROR_SUCCESS)
             return std::nullopt;
