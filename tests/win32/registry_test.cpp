@@ -135,7 +135,8 @@ TEST(Win32SettingsStore, SaveThenLoadRoundTripsThroughTheRegistry_WithoutClearCr
     for (const wchar_t* name : {L"edZhanghao", L"edPWD"}) {
         const std::wstring raw = scratch.RawString(name);
         EXPECT_EQ(raw.find(L"880012345"), std::wstring::npos);
-        EXPECT_EQ(raw.find(L"pw"), std::wstring::npos);
+        // A space is no Base64 character: the stored form cannot hold it by chance.
+        EXPECT_EQ(raw.find(L"pw 1"), std::wstring::npos);
         EXPECT_GT(raw.size(), 20u);
     }
     EXPECT_EQ(scratch.RawString(L"edPWD2"), L"");
