@@ -1,10 +1,33 @@
-// The reference for the start-up benchmark: one plain window, nothing else.
+// The references for the start-up benchmark. trivial_window: one plain
+// window, nothing else. tray_window (KB_TRAY_REFERENCE): the least a tray
+// program with themed controls does at start, that window with one check
+// box (common controls 6 through its manifest, as the bar's) and a tray icon.
 #include <windows.h>
+
+#ifdef KB_TRAY_REFERENCE
+#include <shellapi.h>
+#endif
 
 namespace {
 
+#ifdef KB_TRAY_REFERENCE
+constexpr UINT kTrayId = 1;
+
+NOTIFYICONDATAW TrayIcon(HWND hwnd) {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = hwnd;
+    nid.uID = kTrayId;
+    return nid;
+}
+#endif
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
+#ifdef KB_TRAY_REFERENCE
+        NOTIFYICONDATAW nid = TrayIcon(hwnd);
+        ::Shell_NotifyIconW(NIM_DELETE, &nid);
+#endif
         ::PostQuitMessage(0);
         return 0;
     }
@@ -17,11 +40,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &Proc;
     wc.hInstance = instance;
-    wc.lpszClassName = L"KbTrivial";
+    wc.lpszClassName = L"KbStartupReference";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     ::RegisterClassW(&wc);
-    HWND hwnd = ::CreateWindowExW(0, L"KbTrivial", L"trivial", WS_OVERLAPPEDWINDOW, 100, 100, 448, 60, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND hwnd = ::CreateWindowExW(0, L"KbStartupReference", L"reference", WS_OVERLAPPEDWINDOW, 100, 100, 448, 60,
+                                  nullptr, nullptr, instance, nullptr);
+#ifdef KB_TRAY_REFERENCE
+    ::CreateWindowExW(0, L"BUTTON", L"check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 4, 4, 80, 17, hwnd, nullptr,
+                      instance, nullptr);
+    NOTIFYICONDATAW nid = TrayIcon(hwnd);
+    nid.uFlags = NIF_ICON | NIF_TIP;
+    nid.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    lstrcpynW(nid.szTip, L"tray", ARRAYSIZE(nid.szTip));
+    ::Shell_NotifyIconW(NIM_ADD, &nid);
+#endif
     ::ShowWindow(hwnd, SW_SHOW);
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
