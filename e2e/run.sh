@@ -311,6 +311,12 @@ scenario_hotkey_ctrl_held() {
   start_kitebar
   bar_order 600000 300
   local tick f6
+  # Wine sets Ctrl, Shift and Alt to what X says they are whenever a window
+  # takes a crossing event (X sends a keymap with it), and X does not know
+  # of keys pressed through SendInput: a crossing left from bar_order's
+  # clicks, taken while Ctrl is held, lets go of Ctrl for the bar. Every
+  # window handles what it has first.
+  kb settle >/dev/null
   tick="$(kb key-hold ctrl+F11 300)"
   f6="$(wait_journal "$journal" "key F6 MainWindow" 3000)" || fail "no F6 reached the client: $(grep -F "key " "$journal" || true)"
   [ "$(count_journal "$journal" "key Ctrl+F6")" -eq 0 ] || fail "the client read Ctrl+F6"
