@@ -27,6 +27,9 @@ import sys
 FLOORS = {
     "core": 0,
     "platform": 1,
+    # The trading client model: on core/ and platform/'s types, hosted by
+    # platform/sim/ as by tradesim/.
+    "sim/client": 1,
     "settings": 2,
     "driver": 3,
     "charts": 4,

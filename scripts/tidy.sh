@@ -18,7 +18,7 @@ else
   mapfile -t files < <(python3 - "$db/compile_commands.json" "$root" <<'EOF'
 import json, os, re, sys
 root = sys.argv[2]
-own = re.compile(re.escape(root) + r"/(app|charts|core|driver|platform|quantity|settings|tests|ui)/")
+own = re.compile(re.escape(root) + r"/(app|charts|core|driver|platform|quantity|settings|sim|tests|ui)/")
 for f in sorted({os.path.normpath(os.path.join(e["directory"], e["file"])) for e in json.load(open(sys.argv[1]))}):
     if own.match(f):
         print(f)

@@ -23,8 +23,8 @@
 
 #include "core/number.h"
 #include "core/text.h"
-#include "platform/sim/trading_client.h"
 #include "platform/win32/text.h"
+#include "sim/client/trading_client.h"
 #include "tradesim/side_windows.h"
 #include "tradesim/win32.h"
 #include "tradesim/win32_host.h"

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "platform/sim/client_host.h"
-#include "platform/sim/trading_client.h"
 #include "platform/win32/unique_handle.h"
+#include "sim/client/client_host.h"
+#include "sim/client/trading_client.h"
 #include "tradesim/win32.h"
 
 namespace kb::tradesim {

@@ -13,8 +13,8 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/pump.h"
-#include "platform/sim/client_host.h"
 #include "platform/sim/sim_clipboard.h"
+#include "sim/client/client_host.h"
 
 namespace kb::sim {
 

@@ -14,8 +14,8 @@
 #include "platform/native/files.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_shell.h"
-#include "platform/sim/trading_client.h"
 #include "platform/system_numbers.h"
+#include "sim/client/trading_client.h"
 #include "tests/driver/client_fixture.h"
 #include "ui/headless/headless_backend.h"
 

@@ -21,8 +21,8 @@
 #include "driver/order_entry.h"
 #include "driver/order_page.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
 #include "platform/system_numbers.h"
+#include "sim/client/trading_client.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

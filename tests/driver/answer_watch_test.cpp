@@ -6,7 +6,7 @@
 #include "driver/cancel.h"
 #include "driver/order_entry.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
+#include "sim/client/trading_client.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::driver {

@@ -18,8 +18,8 @@
 #include "driver/window_search.h"
 #include "fixed_bar.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
 #include "settings/settings_model.h"
+#include "sim/client/trading_client.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 #include "order_page_fixture.h"
-#include "platform/sim/trading_client.h"
+#include "sim/client/trading_client.h"
 
 namespace kb::driver {
 namespace {

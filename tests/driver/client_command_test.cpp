@@ -12,8 +12,8 @@
 #include "driver/buy_sell.h"
 #include "driver/cancel.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
 #include "settings/settings_model.h"
+#include "sim/client/trading_client.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::driver {

@@ -8,8 +8,8 @@
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
 #include "platform/system_numbers.h"
+#include "sim/client/trading_client.h"
 
 namespace kb::driver::testing {
 

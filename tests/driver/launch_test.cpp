@@ -12,8 +12,8 @@
 #include "app/main_form.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_shell.h"
-#include "platform/sim/trading_client.h"
 #include "platform/system_numbers.h"
+#include "sim/client/trading_client.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::driver {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
 #include "platform/system_numbers.h"
+#include "sim/client/trading_client.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::quantity::testing {

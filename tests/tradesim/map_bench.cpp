@@ -5,8 +5,8 @@
 
 #include "driver/window_search.h"
 #include "platform/sim/sim_desktop.h"
-#include "platform/sim/trading_client.h"
 #include "platform/system_numbers.h"
+#include "sim/client/trading_client.h"
 
 namespace {
 

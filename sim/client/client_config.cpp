@@ -4,7 +4,7 @@
 
 #include "core/number.h"
 #include "core/text.h"
-#include "platform/sim/trading_client.h"
+#include "sim/client/trading_client.h"
 
 namespace kb::sim {
 

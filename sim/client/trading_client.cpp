@@ -1,4 +1,4 @@
-#include "platform/sim/trading_client.h"
+#include "sim/client/trading_client.h"
 
 #include <algorithm>
 #include <cmath>

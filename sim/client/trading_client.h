@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/client_host.h"
+#include "sim/client/client_host.h"
 
 namespace kb::sim {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/text.h"
-#include "platform/sim/trading_client.h"
+#include "sim/client/trading_client.h"
 
 namespace kb::sim {
 
