@@ -113,7 +113,7 @@ void TradingClient::OrderButton(Side side) {
             PlaceAndAnswer(side);
             return;
         case Answer::Error:
-            Log(std::string("reject ") + (side == Side::Buy ? "buy" : "sell") + ": outside trading hours");
+            Log(std::string("reject ") + SideName(side) + ": outside trading hours");
             ShowNotice("提示", {"委托失败：当前时间不允许委托"});
             return;
         case Answer::Confirm:
@@ -140,22 +140,22 @@ void TradingClient::OrderButton(Side side) {
 }
 
 void TradingClient::PlaceAndAnswer(Side side) {
-    const int number = PlaceOrder(side);
-    if (number == 0) {
-        ShowNotice("提示", {"委托失败：" + m_refusal});
+    const Placement placed = PlaceOrder(side);
+    if (placed.number == 0) {
+        ShowNotice("提示", {"委托失败：" + placed.refusal});
         return;
     }
-    ShowNotice("提示",
-               {std::string("您的") + SideText(side) + "委托已成功提交，", "合同编号：" + ContractNumber(number)});
+    ShowNotice("提示", {std::string("您的") + SideText(side) + "委托已成功提交，",
+                        "合同编号：" + ContractNumber(placed.number)});
 }
 
-void TradingClient::CancelButton(const std::string& what, const std::function<bool(const Order&)>& which) {
+void TradingClient::CancelButton(CancelScope scope) {
     if (m_config.answer == Answer::Error) {
-        Log("cancel " + what + ": refused outside trading hours");
+        Log(std::string("cancel ") + CancelScopeName(scope) + ": refused outside trading hours");
         ShowNotice("提示", {"撤单失败：当前时间不允许撤单"});
         return;
     }
-    const int cancelled = CancelWhere(what, which);
+    const int cancelled = CancelOrders(scope);
     if (m_config.answer == Answer::None)
         return;
     if (cancelled == 0)

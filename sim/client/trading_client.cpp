@@ -1,7 +1,6 @@
 #include "sim/client/trading_client.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -56,54 +55,18 @@ bool IsRolePair(std::string_view className, std::int32_t controlId) {
     return pairs.count({std::string(className), controlId}) != 0;
 }
 
-const std::vector<std::string> kShanghaiTypes = {"限价委托", "1-最优五档成交剩余撤销", "2-最优五档成交剩余转限价"};
-const std::vector<std::string> kShenzhenTypes = {
-    "限价委托",           "1-对手方最优价格",           "2-本方最优价格",
-    "3-即时成交剩余撤销", "4-最优五档即时成交剩余撤销", "5-全额成交或撤销"};
-
 std::string KeyName(std::uint8_t key) {
-    if (key >= platform::vk::kF1 && key <= platform::vk::kF12)
-        return "F" + std::to_string(key - platform::vk::kF1 + 1);
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return std::string(1, static_cast<char>(key));
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "0x%02X", key);
+    if (key >= platform::vk::kF1 && key <= platform::vk::kF12)
+        std::snprintf(buffer, sizeof buffer, "F%d", key - platform::vk::kF1 + 1);
+    else
+        std::snprintf(buffer, sizeof buffer, "0x%02X", key);
     return buffer;
-}
-
-const char* SideName(Side side) {
-    return side == Side::Buy ? "buy" : "sell";
-}
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 }  // namespace
-
-std::string FormatFen(Fen value) {
-    const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu", negative ? "-" : "",
-                  static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
-    return buffer;
-}
-
-std::optional<Fen> ParsePrice(std::string_view text) {
-    const std::string trimmed = Trim(text);
-    const auto number = ReadNumber(trimmed);
-    if (!number || !(*number > 0) || *number > 1e9)
-        return std::nullopt;
-    const Fen fen = std::llround(*number * 100);
-    if (fen <= 0)
-        return std::nullopt;
-    return fen;
-}
-
-const std::vector<std::string>& OrderTypesFor(std::string_view code) {
-    return (!code.empty() && code.front() == '6') ? kShanghaiTypes : kShenzhenTypes;
-}
 
 ClientConfig ClientConfig::Example() {
     ClientConfig c;
@@ -134,8 +97,7 @@ TradingClient::TradingClient(ClientHost& host, ClientConfig config, WindowLayout
     : m_host(host),
       m_config(std::move(config)),
       m_layout(layout),
-      m_cash(m_config.cash),
-      m_holdings(m_config.holdings),
+      m_account(m_config.cash, m_config.holdings, m_config.quotes, [this](const std::string& line) { Log(line); }),
       m_alive(std::make_shared<bool>(true)) {}
 
 TradingClient::~TradingClient() {
@@ -576,18 +538,13 @@ void TradingClient::OnClick(Hwnd window) {
     } else if (window == m_page.sell.button) {
         OrderButton(Side::Sell);
     } else if (window == m_page.cancelAll) {
-        CancelButton("all", [](const Order&) { return true; });
+        CancelButton(CancelScope::All);
     } else if (window == m_page.cancelBuys) {
-        CancelButton("buys", [](const Order& o) { return o.side == Side::Buy; });
+        CancelButton(CancelScope::Buys);
     } else if (window == m_page.cancelSells) {
-        CancelButton("sells", [](const Order& o) { return o.side == Side::Sell; });
+        CancelButton(CancelScope::Sells);
     } else if (window == m_page.cancelLast) {
-        int last = 0;
-        for (const Order& o : m_orders) {
-            if (o.status == OrderStatus::Open)
-                last = o.number;
-        }
-        CancelButton("last", [last](const Order& o) { return o.number == last; });
+        CancelButton(CancelScope::Last);
     } else {
         for (const Dialog& dialog : m_dialogs) {
             if (window == dialog.yes || window == dialog.no) {
@@ -636,7 +593,7 @@ void TradingClient::RefillSide(Side side) {
     m_host.SetComboItems(c.type, OrderTypesFor(code));
     m_host.SetComboSelection(c.type, 0);
     c.appliedType = 0;
-    const std::int64_t max = side == Side::Buy ? MaxBuyable(code) : MaxSellable(code);
+    const std::int64_t max = MaxFor(side, code);
     m_host.SetOwnText(c.max, std::to_string(max));
     Log(std::string("quote ") + SideName(side) + " " + code + " " + q.name + " ask1 " + q.ask[0] + " bid1 " + q.bid[0] +
         " last " + q.last + " max " + std::to_string(max));
@@ -647,224 +604,37 @@ void TradingClient::RefreshMaxLabels() {
         const SideControls& c = Controls(side);
         if (c.max == 0 || c.quotedCode.empty())
             continue;
-        const std::int64_t max = side == Side::Buy ? MaxBuyable(c.quotedCode) : MaxSellable(c.quotedCode);
-        m_host.SetOwnText(c.max, std::to_string(max));
+        m_host.SetOwnText(c.max, std::to_string(MaxFor(side, c.quotedCode)));
     }
 }
 
-std::int64_t TradingClient::MaxBuyable(const std::string& code) const {
-    const auto quote = m_config.quotes.find(code);
-    if (quote == m_config.quotes.end())
-        return 0;
-    auto price = ParsePrice(quote->second.ask[0]);
-    if (!price)
-        price = ParsePrice(quote->second.last);
-    if (!price || m_cash <= 0)
-        return 0;
-    return m_cash / *price / 100 * 100;
+std::int64_t TradingClient::MaxFor(Side side, const std::string& code) const {
+    return side == Side::Buy ? m_account.MaxBuyable(code) : m_account.MaxSellable(code);
 }
 
-std::int64_t TradingClient::MaxSellable(const std::string& code) const {
-    const Holding* h = FindHolding(code);
-    return h == nullptr ? 0 : h->available;
-}
-
-const Holding* TradingClient::FindHolding(std::string_view code) const {
-    for (const Holding& h : m_holdings) {
-        if (h.code == code)
-            return &h;
-    }
-    return nullptr;
-}
-
-Holding* TradingClient::HoldingOf(const std::string& code) {
-    return const_cast<Holding*>(std::as_const(*this).FindHolding(code));
-}
-
-std::vector<Order> TradingClient::OpenOrders() const {
-    std::vector<Order> out;
-    for (const Order& o : m_orders) {
-        if (o.status == OrderStatus::Open)
-            out.push_back(o);
-    }
-    return out;
-}
-
-void TradingClient::Reject(Side side, const std::string& code, const std::string& reason, std::string shown) {
-    Log(std::string("reject ") + SideName(side) + " " + Quoted(code) + ": " + reason);
-    m_refusal = std::move(shown);
-}
-
-int TradingClient::PlaceOrder(Side side) {
+Placement TradingClient::PlaceOrder(Side side) {
     const SideControls& c = Controls(side);
-    const std::string code = Trim(m_host.GetText(c.code));
-    const auto quote = m_config.quotes.find(code);
-    if (quote == m_config.quotes.end()) {
-        Reject(side, code, "unknown stock code", "证券代码不存在");
-        return 0;
-    }
-    const Quote& q = quote->second;
-    const std::string quantityText = Trim(m_host.GetText(c.quantity));
-    const auto quantity = ReadInteger(quantityText);
-    if (!quantity || *quantity <= 0) {
-        Reject(side, code, "quantity " + Quoted(quantityText) + " is not a positive whole number", "委托数量不正确");
-        return 0;
-    }
-    const std::int64_t qty = *quantity;
-    const auto& types = OrderTypesFor(code);
-    const int type = c.appliedType < static_cast<int>(types.size()) ? c.appliedType : 0;
-    const bool limit = type == 0;
-    const auto best = ParsePrice(side == Side::Buy ? q.ask[0] : q.bid[0]);
-    std::optional<Fen> price;
-    if (limit) {
-        const std::string priceText = Trim(m_host.GetText(c.price));
-        price = ParsePrice(priceText);
-        if (!price) {
-            Reject(side, code, "price " + Quoted(priceText) + " is not a valid price", "委托价格不正确");
-            return 0;
-        }
-    } else {
-        if (!best) {
-            Reject(side, code, std::string("no ") + (side == Side::Buy ? "ask" : "bid") + " for a market order",
-                   "没有对手方报价，市价委托失败");
-            return 0;
-        }
-        price = best;
-    }
-    std::optional<Fen> fill;
-    if (best && (side == Side::Buy ? *price >= *best : *price <= *best))
-        fill = best;
-
-    if (side == Side::Buy) {
-        if (qty % 100 != 0) {
-            Reject(side, code, "buy quantity " + std::to_string(qty) + " is not a multiple of 100",
-                   "买入数量必须是100股的整数倍");
-            return 0;
-        }
-        const Fen needed = qty * (fill ? *fill : *price);
-        if (needed > m_cash) {
-            Reject(side, code,
-                   "quantity " + std::to_string(qty) + " needs " + FormatFen(needed) + ", cash is " + FormatFen(m_cash),
-                   "可用资金不足");
-            return 0;
-        }
-        m_cash -= needed;
-    } else {
-        Holding* h = HoldingOf(code);
-        const std::int64_t available = h == nullptr ? 0 : h->available;
-        if (qty > available) {
-            Reject(side, code, "quantity " + std::to_string(qty) + " exceeds available " + std::to_string(available),
-                   "可用股份不足");
-            return 0;
-        }
-        if (qty % 100 != 0 && qty != available) {
-            Reject(side, code, "odd lot " + std::to_string(qty) + " only when selling all available",
-                   "零股须一次全部卖出");
-            return 0;
-        }
-        h->available -= qty;
-    }
-
-    Order order;
-    order.number = static_cast<int>(m_orders.size()) + 1;
-    order.side = side;
-    order.code = code;
-    order.name = q.name;
-    order.type = type;
-    order.typeName = types[static_cast<std::size_t>(type)];
-    order.price = *price;
-    order.quantity = qty;
-    order.millis = m_host.Millis();
-    m_orders.push_back(order);
-    Log("order #" + std::to_string(order.number) + " " + SideName(side) + " " + code + " " + q.name + " " +
-        order.typeName + " price " + FormatFen(order.price) + " qty " + std::to_string(qty));
-    if (fill)
-        Fill(m_orders.back(), *fill);
-    else
-        Log("open #" + std::to_string(order.number) + " waits at " + FormatFen(order.price));
-    RefreshMaxLabels();
-    return order.number;
+    Placement placed = m_account.Place(
+        {side, m_host.GetText(c.code), m_host.GetText(c.price), m_host.GetText(c.quantity), c.appliedType},
+        m_host.Millis());
+    if (placed.number != 0)
+        RefreshMaxLabels();
+    return placed;
 }
 
-void TradingClient::Fill(Order& order, Fen price) {
-    order.status = OrderStatus::Filled;
-    order.price = price;
-    Holding* h = HoldingOf(order.code);
-    if (order.side == Side::Buy) {
-        if (h == nullptr) {
-            m_holdings.push_back({order.code, order.name, 0, 0, price});
-            h = &m_holdings.back();
-        }
-        const std::int64_t total = h->balance + order.quantity;
-        h->cost = total == 0 ? price : (h->cost * h->balance + price * order.quantity) / total;
-        h->balance = total;
-    } else {
-        h->balance -= order.quantity;
-        m_cash += order.quantity * price;
-        if (h->balance <= 0)
-            std::erase_if(m_holdings, [&](const Holding& x) { return x.code == order.code; });
-    }
-    Log("fill #" + std::to_string(order.number) + " " + SideName(order.side) + " " + order.code + " qty " +
-        std::to_string(order.quantity) + " at " + FormatFen(price) + "; cash " + FormatFen(m_cash));
-}
-
-void TradingClient::Cancel(Order& order) {
-    order.status = OrderStatus::Cancelled;
-    if (order.side == Side::Buy) {
-        m_cash += order.quantity * order.price;
-    } else if (Holding* h = HoldingOf(order.code)) {
-        h->available += order.quantity;
-    }
-    Log("cancel #" + std::to_string(order.number) + " " + SideName(order.side) + " " + order.code + " qty " +
-        std::to_string(order.quantity) + " at " + FormatFen(order.price));
-}
-
-int TradingClient::CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which) {
-    int cancelled = 0;
-    for (Order& o : m_orders) {
-        if (o.status == OrderStatus::Open && which(o)) {
-            Cancel(o);
-            ++cancelled;
-        }
-    }
-    if (cancelled == 0)
-        Log("cancel " + what + ": nothing to cancel");
+int TradingClient::CancelOrders(CancelScope scope) {
+    const int cancelled = m_account.Cancel(scope);
     RefreshMaxLabels();
     return cancelled;
 }
 
-std::string TradingClient::HoldingsText() const {
-    std::string text =
-        "证券代码\t证券名称\t股票余额\t可用余额\t冻结数量\t参考成本价\t市价\t参考盈亏\t市值\t交易市场\r\n";
-    for (const Holding& h : m_holdings) {
-        const auto quote = m_config.quotes.find(h.code);
-        const Fen price = quote == m_config.quotes.end() ? h.cost : ParsePrice(quote->second.last).value_or(h.cost);
-        const std::int64_t frozen = h.balance - h.available;
-        text += h.code + "\t" + h.name + "\t" + std::to_string(h.balance) + "\t" + std::to_string(h.available) + "\t" +
-                std::to_string(frozen < 0 ? 0 : frozen) + "\t" + FormatFen(h.cost) + "\t" + FormatFen(price) + "\t" +
-                FormatFen((price - h.cost) * h.balance) + "\t" + FormatFen(price * h.balance) + "\t" +
-                (h.code.front() == '6' ? "上海Ａ股" : "深圳Ａ股") + "\r\n";
-    }
-    return text;
-}
-
 void TradingClient::CopyHoldings(Hwnd) {
-    m_host.SetClipboardUnicodeText(HoldingsText());
-    Log("copy holdings to clipboard (" + std::to_string(m_holdings.size()) + " rows)");
+    m_host.SetClipboardUnicodeText(m_account.HoldingsText());
+    Log("copy holdings to clipboard (" + std::to_string(m_account.Holdings().size()) + " rows)");
 }
 
 std::string TradingClient::StateText() const {
-    std::string text = "page " + Page() + "\nside " + SideName(m_side) + "\ncash " + FormatFen(m_cash) + "\n";
-    for (const Holding& h : m_holdings)
-        text += "holding " + h.code + " " + h.name + " balance " + std::to_string(h.balance) + " available " +
-                std::to_string(h.available) + "\n";
-    for (const Order& o : m_orders) {
-        static const char* status[] = {"open", "filled", "cancelled"};
-        text += "order #" + std::to_string(o.number) + " " + SideName(o.side) + " " + o.code + " " + o.typeName +
-                " price " + FormatFen(o.price) + " qty " + std::to_string(o.quantity) + " " +
-                status[static_cast<int>(o.status)] + "\n";
-    }
-    return text;
+    return "page " + Page() + "\nside " + SideName(m_side) + "\n" + m_account.StateText();
 }
 
 void TradingClient::TryLogin() {

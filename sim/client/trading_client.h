@@ -12,28 +12,9 @@
 #include <vector>
 
 #include "sim/client/client_host.h"
+#include "sim/client/paper_account.h"
 
 namespace kb::sim {
-
-// Amounts of money and prices are whole fen (0.01 yuan).
-using Fen = std::int64_t;
-
-// One stock's quote as the client shows it. A level is price text such as
-// "10.50", or "-" when there is no order at that level (a stock at its limit).
-struct Quote {
-    std::string name;
-    std::array<std::string, 5> ask{"-", "-", "-", "-", "-"};
-    std::array<std::string, 5> bid{"-", "-", "-", "-", "-"};
-    std::string last = "-";
-};
-
-struct Holding {
-    std::string code;
-    std::string name;
-    std::int64_t balance = 0;    // 股票余额
-    std::int64_t available = 0;  // 可用余额: shares bought today are not available (T+1)
-    Fen cost = 0;                // reference cost price
-};
 
 // What the client shows after its order button: nothing (the order goes in
 // silently), a confirmation of the order first and then the result, the
@@ -45,7 +26,7 @@ struct ClientConfig {
     std::string title = "网上股票交易系统5.0";
     Fen cash = 10'000'000;  // 100,000.00 yuan
     std::vector<Holding> holdings;
-    std::map<std::string, Quote> quotes;  // by six-digit code
+    Quotes quotes;
     std::string account = "880012345678";
     std::string tradePassword = "135790";
     std::string commPassword = "2468";
@@ -112,27 +93,11 @@ public:
     virtual void Adopt(Hwnd window, Hwnd newParent) = 0;
 };
 
-enum class Side { Buy, Sell };
-enum class OrderStatus { Open, Filled, Cancelled };
-
-struct Order {
-    int number = 0;
-    Side side = Side::Buy;
-    std::string code;
-    std::string name;
-    int type = 0;          // index in the exchange's order-type list; 0 = limit
-    std::string typeName;  // that item's text
-    Fen price = 0;         // limit price; for a market order the fill price
-    std::int64_t quantity = 0;
-    OrderStatus status = OrderStatus::Open;
-    std::uint32_t millis = 0;
-};
-
 // The trading client the bar drives, as one portable model: its windows
 // (main window with pages, the two-way order page with every control the bar
-// uses, the login window), its paper account (cash, holdings, orders) and a
-// journal of everything it received. A host creates the windows and feeds it
-// the input; see SimDesktop (native tests) and tradesim.exe (Win32).
+// uses, the login window), its PaperAccount and a journal of everything it
+// received. A host creates the windows and feeds it the input; see
+// SimDesktop (native tests) and tradesim.exe (Win32).
 class TradingClient final : public HostedProgram {
 public:
     TradingClient(ClientHost& host, ClientConfig config, WindowLayout* layout = nullptr);
@@ -162,11 +127,11 @@ public:
     std::vector<Hwnd> Dialogs() const;
 
     // ---- state
-    Fen Cash() const { return m_cash; }
-    const std::vector<Holding>& Holdings() const { return m_holdings; }
-    const Holding* FindHolding(std::string_view code) const;
-    const std::vector<Order>& Orders() const { return m_orders; }
-    std::vector<Order> OpenOrders() const;
+    Fen Cash() const { return m_account.Cash(); }
+    const std::vector<Holding>& Holdings() const { return m_account.Holdings(); }
+    const Holding* FindHolding(std::string_view code) const { return m_account.FindHolding(code); }
+    const std::vector<Order>& Orders() const { return m_account.Orders(); }
+    std::vector<Order> OpenOrders() const { return m_account.OpenOrders(); }
     // "login", "order" (the two-way order page), "buy", "sell", "cancel",
     // "query", or "" when the client is closed.
     std::string Page() const;
@@ -185,8 +150,7 @@ public:
     // The name the journal uses for a window.
     std::string NameOf(Hwnd window) const;
 
-    // The holdings as the grid copies them: TAB-separated, CR LF lines.
-    std::string HoldingsText() const;
+    std::string HoldingsText() const { return m_account.HoldingsText(); }
     // The account in a few readable lines (cash, holdings, open orders).
     std::string StateText() const;
 
@@ -232,8 +196,7 @@ private:
 
     void RefillSide(Side side);
     void RefreshMaxLabels();
-    std::int64_t MaxBuyable(const std::string& code) const;
-    std::int64_t MaxSellable(const std::string& code) const;
+    std::int64_t MaxFor(Side side, const std::string& code) const;
     SideControls& Controls(Side side) { return side == Side::Buy ? m_page.buy : m_page.sell; }
 
     struct Dialog {
@@ -247,18 +210,12 @@ private:
     void CloseDialog(Hwnd window, bool yes);
     // The order button as the configured answer has it.
     void OrderButton(Side side);
-    void CancelButton(const std::string& what, const std::function<bool(const Order&)>& which);
+    void CancelButton(CancelScope scope);
     void PlaceAndAnswer(Side side);
 
-    // The number of the order booked, or 0 with the client's reason in
-    // m_refusal.
-    int PlaceOrder(Side side);
-    void Reject(Side side, const std::string& code, const std::string& reason, std::string shown);
-    void Fill(Order& order, Fen price);
-    void Cancel(Order& order);
-    // How many orders were cancelled.
-    int CancelWhere(const std::string& what, const std::function<bool(const Order&)>& which);
-    Holding* HoldingOf(const std::string& code);
+    // The side's panel as a ticket to the account; the max labels follow.
+    Placement PlaceOrder(Side side);
+    int CancelOrders(CancelScope scope);
     void CopyHoldings(Hwnd grid);
     void TryLogin();
 
@@ -268,10 +225,7 @@ private:
     std::function<void(const std::string&)> m_listener;
     std::vector<std::string> m_journal;
 
-    Fen m_cash;
-    std::vector<Holding> m_holdings;
-    std::vector<Order> m_orders;
-    std::string m_refusal;  // the last rejection in the client's words
+    PaperAccount m_account;
 
     Hwnd m_main = 0;
     Hwnd m_pane = 0;  // the main window's page area
@@ -289,13 +243,5 @@ private:
     std::map<Hwnd, std::string> m_pageNames;  // the current page's controls
     std::shared_ptr<bool> m_alive;            // delayed reactions check it after the client is gone
 };
-
-// "10.50" for 1050 fen.
-std::string FormatFen(Fen value);
-// The price text in fen, rounded to the nearest fen; nullopt for "-", empty
-// or malformed text and for prices not above 0.
-std::optional<Fen> ParsePrice(std::string_view text);
-// The client's order-type lists: Shanghai for codes beginning with "6".
-const std::vector<std::string>& OrderTypesFor(std::string_view code);
 
 }  // namespace kb::sim
