@@ -25,6 +25,31 @@ std::optional<std::int64_t> ReadCount(const std::string& text) {
 
 }  // namespace
 
+ClientConfig ClientConfig::Example() {
+    ClientConfig c;
+    auto quote = [](std::string name, std::array<std::string, 5> ask, std::array<std::string, 5> bid,
+                    std::string last) {
+        return Quote{std::move(name), std::move(ask), std::move(bid), std::move(last)};
+    };
+    c.quotes["600000"] = quote("浦发银行", {"10.51", "10.52", "10.53", "10.54", "10.55"},
+                               {"10.50", "10.49", "10.48", "10.47", "10.46"}, "10.50");
+    c.quotes["600519"] = quote("贵州茅台", {"1688.00", "1688.50", "1689.00", "1690.00", "1690.88"},
+                               {"1687.99", "1687.50", "1687.00", "1686.00", "1685.00"}, "1688.00");
+    c.quotes["000001"] = quote("平安银行", {"12.35", "12.36", "12.37", "12.38", "12.39"},
+                               {"12.34", "12.33", "12.32", "12.31", "12.30"}, "12.34");
+    c.quotes["000002"] =
+        quote("万科A", {"8.02", "8.03", "8.04", "8.05", "8.06"}, {"8.01", "8.00", "7.99", "7.98", "7.97"}, "8.01");
+    // The last trade between bid and ask: a limit order at the last price waits.
+    c.quotes["600036"] = quote("招商银行", {"35.10", "35.11", "35.12", "35.13", "35.14"},
+                               {"35.05", "35.04", "35.03", "35.02", "35.01"}, "35.08");
+    // At its upper limit: nobody sells.
+    c.quotes["300750"] =
+        quote("宁德时代", {"-", "-", "-", "-", "-"}, {"220.00", "219.99", "219.98", "219.97", "219.96"}, "220.00");
+    c.holdings.push_back({"600000", "浦发银行", 5000, 5000, 980});
+    c.holdings.push_back({"000002", "万科A", 2300, 2300, 1020});
+    return c;
+}
+
 ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
     ConfigResult result{std::move(base), {}, {}};
     ClientConfig& c = result.config;
