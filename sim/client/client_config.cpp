@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -22,6 +23,142 @@ std::optional<std::int64_t> ReadCount(const std::string& text) {
         return std::nullopt;
     return *value;
 }
+
+// A line's value, and its fields as the quoted splitter reads them.
+struct Value {
+    const std::string& text;
+    const std::vector<std::string>& fields;
+};
+// Sets what a key names from its value; nullptr, or what the value should
+// have been.
+using Setter = const char* (*)(ClientConfig&, const Value&);
+
+template <std::string ClientConfig::*Member>
+const char* SetText(ClientConfig& c, const Value& v) {
+    c.*Member = v.text;
+    return nullptr;
+}
+
+template <std::uint32_t ClientConfig::*Member>
+const char* SetDelay(ClientConfig& c, const Value& v) {
+    const auto ms = ReadInteger(v.text);
+    if (!ms || *ms < 0 || *ms > 5000)
+        return "expected milliseconds 0-5000";
+    c.*Member = static_cast<std::uint32_t>(*ms);
+    return nullptr;
+}
+
+template <int ClientConfig::*Member>
+const char* SetControlCount(ClientConfig& c, const Value& v) {
+    const auto count = ReadInteger(v.text);
+    if (!count || *count < 0 || *count > kMaxExtraControls)
+        return "expected a number of controls 0-20000";
+    c.*Member = *count;
+    return nullptr;
+}
+
+const char* SetCash(ClientConfig& c, const Value& v) {
+    const auto number = ReadNumber(v.text);
+    if (!number || *number < 0 || *number > 1e12)
+        return "expected an amount in yuan";
+    c.cash = std::llround(*number * 100);
+    return nullptr;
+}
+
+const char* SetStart(ClientConfig& c, const Value& v) {
+    if (v.text != "main" && v.text != "login")
+        return "expected main or login";
+    c.startLoggedIn = v.text == "main";
+    return nullptr;
+}
+
+const char* SetLoginEdits(ClientConfig& c, const Value& v) {
+    if (v.text != "enabled" && v.text != "disabled")
+        return "expected enabled or disabled";
+    c.loginEditsDisabled = v.text == "disabled";
+    return nullptr;
+}
+
+const char* SetStartPage(ClientConfig& c, const Value& v) {
+    static const std::set<std::string> pages = {"order", "buy", "sell", "cancel", "query"};
+    if (pages.count(v.text) == 0)
+        return "unknown page";
+    c.startPage = v.text;
+    return nullptr;
+}
+
+const char* SetAnswer(ClientConfig& c, const Value& v) {
+    static const std::map<std::string, Answer> answers = {
+        {"none", Answer::None}, {"confirm", Answer::Confirm}, {"result", Answer::Result}, {"error", Answer::Error}};
+    const auto it = answers.find(v.text);
+    if (it == answers.end())
+        return "expected none, confirm, result or error";
+    c.answer = it->second;
+    return nullptr;
+}
+
+const char* ClearHoldings(ClientConfig& c, const Value&) {
+    c.holdings.clear();
+    return nullptr;
+}
+
+const char* ClearQuotes(ClientConfig& c, const Value&) {
+    c.quotes.clear();
+    return nullptr;
+}
+
+// A holding replaces one of the same code.
+const char* AddHolding(ClientConfig& c, const Value& v) {
+    const char* form = "expected CODE NAME BALANCE AVAILABLE COST (available not above balance)";
+    if (v.fields.size() != 5)
+        return form;
+    const auto balance = ReadCount(v.fields[2]);
+    const auto available = ReadCount(v.fields[3]);
+    const auto cost = ParsePrice(v.fields[4]);
+    if (!balance || !available || !cost || *available > *balance)
+        return form;
+    std::erase_if(c.holdings, [&](const Holding& h) { return h.code == v.fields[0]; });
+    c.holdings.push_back({v.fields[0], v.fields[1], *balance, *available, *cost});
+    return nullptr;
+}
+
+const char* SetQuote(ClientConfig& c, const Value& v) {
+    bool ok = v.fields.size() == 13;
+    for (std::size_t i = 2; ok && i < 13; ++i)
+        ok = IsPriceLevel(v.fields[i]);
+    if (!ok)
+        return "expected CODE NAME ASK1..ASK5 BID1..BID5 LAST";
+    Quote q;
+    q.name = v.fields[1];
+    for (std::size_t i = 0; i < 5; ++i) {
+        q.ask[i] = v.fields[2 + i];
+        q.bid[i] = v.fields[7 + i];
+    }
+    q.last = v.fields[12];
+    c.quotes[v.fields[0]] = q;
+    return nullptr;
+}
+
+const std::map<std::string, Setter, std::less<>> kSetters = {
+    {"title", SetText<&ClientConfig::title>},
+    {"cash", SetCash},
+    {"account", SetText<&ClientConfig::account>},
+    {"trade-password", SetText<&ClientConfig::tradePassword>},
+    {"comm-password", SetText<&ClientConfig::commPassword>},
+    {"start", SetStart},
+    {"login-edits", SetLoginEdits},
+    {"switch-delay", SetDelay<&ClientConfig::pageSwitchDelayMs>},
+    {"quote-delay", SetDelay<&ClientConfig::quoteDelayMs>},
+    {"noise-page", SetControlCount<&ClientConfig::extraPageControls>},
+    {"noise-main", SetControlCount<&ClientConfig::extraMainControls>},
+    {"start-page", SetStartPage},
+    {"answer", SetAnswer},
+    {"notice", SetText<&ClientConfig::startNotice>},
+    {"clear-holdings", ClearHoldings},
+    {"clear-quotes", ClearQuotes},
+    {"holding", AddHolding},
+    {"quote", SetQuote},
+};
 
 }  // namespace
 
@@ -52,117 +189,23 @@ ClientConfig ClientConfig::Example() {
 
 ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
     ConfigResult result{std::move(base), {}, {}};
-    ClientConfig& c = result.config;
-    static const std::set<std::string> pages = {"order", "buy", "sell", "cancel", "query"};
     int lineNumber = 0;
     for (const std::string& rawLine : SplitLines(text)) {
         ++lineNumber;
-        std::string line = Trim(rawLine);
+        const std::string line = Trim(rawLine);
         if (line.empty() || line.front() == '#')
             continue;
         const auto space = line.find_first_of(" \t");
         const std::string key = line.substr(0, space);
         const std::string value = space == std::string::npos ? std::string() : Trim(line.substr(space));
-        const std::vector<std::string> fields = SplitQuoted(value, " \t");
-        auto error = [&](const std::string& what) {
-            result.errors.push_back("line " + std::to_string(lineNumber) + ": " + what + ": " + line);
-        };
-        auto delay = [&](std::uint32_t& target) {
-            const auto ms = ReadInteger(value);
-            if (!ms || *ms < 0 || *ms > 5000)
-                error("expected milliseconds 0-5000");
-            else
-                target = static_cast<std::uint32_t>(*ms);
-        };
-        if (key == "title") {
-            c.title = value;
-        } else if (key == "cash") {
-            const auto number = ReadNumber(value);
-            if (!number || *number < 0 || *number > 1e12)
-                error("expected an amount in yuan");
-            else
-                c.cash = std::llround(*number * 100);
-        } else if (key == "account") {
-            c.account = value;
-        } else if (key == "trade-password") {
-            c.tradePassword = value;
-        } else if (key == "comm-password") {
-            c.commPassword = value;
-        } else if (key == "start") {
-            if (value == "main" || value == "login")
-                c.startLoggedIn = value == "main";
-            else
-                error("expected main or login");
-        } else if (key == "login-edits") {
-            if (value == "enabled" || value == "disabled")
-                c.loginEditsDisabled = value == "disabled";
-            else
-                error("expected enabled or disabled");
-        } else if (key == "switch-delay") {
-            delay(c.pageSwitchDelayMs);
-        } else if (key == "quote-delay") {
-            delay(c.quoteDelayMs);
-        } else if (key == "noise-page" || key == "noise-main") {
-            const auto count = ReadInteger(value);
-            if (!count || *count < 0 || *count > kMaxExtraControls)
-                error("expected a number of controls 0-20000");
-            else
-                (key == "noise-page" ? c.extraPageControls : c.extraMainControls) = *count;
-        } else if (key == "start-page") {
-            if (pages.count(value) != 0)
-                c.startPage = value;
-            else
-                error("unknown page");
-        } else if (key == "answer") {
-            static const std::map<std::string, Answer> answers = {{"none", Answer::None},
-                                                                  {"confirm", Answer::Confirm},
-                                                                  {"result", Answer::Result},
-                                                                  {"error", Answer::Error}};
-            const auto it = answers.find(value);
-            if (it != answers.end())
-                c.answer = it->second;
-            else
-                error("expected none, confirm, result or error");
-        } else if (key == "notice") {
-            c.startNotice = value;
-        } else if (key == "clear-holdings") {
-            c.holdings.clear();
-        } else if (key == "clear-quotes") {
-            c.quotes.clear();
-        } else if (key == "holding") {
-            const char* holdingForm = "expected CODE NAME BALANCE AVAILABLE COST (available not above balance)";
-            if (fields.size() != 5) {
-                error(holdingForm);
-                continue;
-            }
-            const auto balance = ReadCount(fields[2]);
-            const auto available = ReadCount(fields[3]);
-            const auto cost = ParsePrice(fields[4]);
-            if (!balance || !available || !cost || available.value() > balance.value()) {
-                error(holdingForm);
-                continue;
-            }
-            std::erase_if(c.holdings, [&](const Holding& h) { return h.code == fields[0]; });
-            c.holdings.push_back({fields[0], fields[1], balance.value(), available.value(), cost.value()});
-        } else if (key == "quote") {
-            bool ok = fields.size() == 13;
-            for (std::size_t i = 2; ok && i < 13; ++i)
-                ok = IsPriceLevel(fields[i]);
-            if (!ok) {
-                error("expected CODE NAME ASK1..ASK5 BID1..BID5 LAST");
-                continue;
-            }
-            Quote q;
-            q.name = fields[1];
-            for (std::size_t i = 0; i < 5; ++i) {
-                q.ask[i] = fields[2 + i];
-                q.bid[i] = fields[7 + i];
-            }
-            q.last = fields[12];
-            c.quotes[fields[0]] = q;
-        } else {
+        const auto setter = kSetters.find(key);
+        if (setter == kSetters.end()) {
             result.other.emplace_back(key, value);
+            continue;
         }
+        const std::vector<std::string> fields = SplitQuoted(value, " \t");
+        if (const char* expected = setter->second(result.config, {value, fields}))
+            result.errors.push_back("line " + std::to_string(lineNumber) + ": " + expected + ": " + line);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "sim/client/trading_client.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/number.h"
@@ -455,6 +456,39 @@ TEST(ClientConfigTest, ParsesTheLineFormatAndNamesTheBadLines) {
     EXPECT_EQ(r.errors[3].rfind("line 15:", 0), 0u);
     ASSERT_EQ(r.other.size(), 1u);
     EXPECT_EQ(r.other[0], (std::pair<std::string, std::string>{"chart", "dzh 平安银行"}));
+}
+
+TEST(ClientConfigTest, EveryKeySetsItsOwnFieldAndABadValueNamesWhatWasExpected) {
+    struct Case {
+        const char* line;
+        std::function<bool(const ClientConfig&)> set;
+        const char* expected;  // for the line with its value replaced by "x"
+    } cases[] = {
+        {"title 某证券", [](const ClientConfig& c) { return c.title == "某证券"; }, nullptr},
+        {"account 990001", [](const ClientConfig& c) { return c.account == "990001"; }, nullptr},
+        {"trade-password 1", [](const ClientConfig& c) { return c.tradePassword == "1"; }, nullptr},
+        {"comm-password 2", [](const ClientConfig& c) { return c.commPassword == "2"; }, nullptr},
+        {"quote-delay 0", [](const ClientConfig& c) { return c.quoteDelayMs == 0; }, "expected milliseconds 0-5000"},
+        {"noise-page 20000", [](const ClientConfig& c) { return c.extraPageControls == 20000; },
+         "expected a number of controls 0-20000"},
+        {"noise-main 7", [](const ClientConfig& c) { return c.extraMainControls == 7; },
+         "expected a number of controls 0-20000"},
+        {"start-page cancel", [](const ClientConfig& c) { return c.startPage == "cancel"; }, "unknown page"},
+        {"clear-quotes", [](const ClientConfig& c) { return c.quotes.empty(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        const ConfigResult good = ParseClientConfig(c.line);
+        EXPECT_TRUE(good.errors.empty() && good.other.empty()) << c.line;
+        EXPECT_TRUE(c.set(good.config)) << c.line;
+        if (c.expected == nullptr)
+            continue;
+        const std::string line = std::string(c.line).substr(0, std::string(c.line).find(' ')) + " x";
+        const ConfigResult bad = ParseClientConfig(line);
+        ASSERT_EQ(bad.errors.size(), 1u) << line;
+        EXPECT_EQ(bad.errors[0], "line 1: " + std::string(c.expected) + ": " + line);
+    }
+    EXPECT_EQ(ParseClientConfig("noise-main 20001").errors.size(), 1u);
+    EXPECT_EQ(ParseClientConfig("quote-delay 5001").errors.size(), 1u);
 }
 
 TEST(PriceTest, ParsesAndFormatsFen) {
