@@ -78,9 +78,6 @@ inline void Dc(HDC h) {
 inline void Window(HWND h) {
     ::DestroyWindow(h);
 }
-inline void GlobalAtom(ATOM a) {
-    ::GlobalDeleteAtom(a);
-}
 inline void WinEventHook(HWINEVENTHOOK h) {
     ::UnhookWinEvent(h);
 }
@@ -103,7 +100,6 @@ using UniqueHfont = UniqueHandle<HFONT, close::GdiObject>;
 using UniqueHdc = UniqueHandle<HDC, close::Dc>;
 // A window this program created and must destroy.
 using UniqueHwnd = UniqueHandle<HWND, close::Window>;
-using UniqueGlobalAtom = UniqueHandle<ATOM, close::GlobalAtom>;
 using UniqueWinEventHook = UniqueHandle<HWINEVENTHOOK, close::WinEventHook>;
 
 // GetDC / ReleaseDC: the DC belongs to its window.
@@ -209,43 +205,6 @@ public:
 
 private:
     bool m_open = false;
-};
-
-// RegisterHotKey / UnregisterHotKey.
-class HotkeyRegistration {
-public:
-    HotkeyRegistration() = default;
-    HotkeyRegistration(HWND window, int id, UINT modifiers, UINT key)
-        : m_window(window), m_id(id), m_registered(::RegisterHotKey(window, id, modifiers, key) != FALSE) {}
-    ~HotkeyRegistration() { reset(); }
-    HotkeyRegistration(HotkeyRegistration&& other) noexcept
-        : m_window(other.m_window), m_id(other.m_id), m_registered(other.m_registered) {
-        other.m_registered = false;
-    }
-    HotkeyRegistration& operator=(HotkeyRegistration&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_window = other.m_window;
-            m_id = other.m_id;
-            m_registered = other.m_registered;
-            other.m_registered = false;
-        }
-        return *this;
-    }
-    HotkeyRegistration(const HotkeyRegistration&) = delete;
-    HotkeyRegistration& operator=(const HotkeyRegistration&) = delete;
-
-    explicit operator bool() const { return m_registered; }
-    void reset() {
-        if (m_registered)
-            ::UnregisterHotKey(m_window, m_id);
-        m_registered = false;
-    }
-
-private:
-    HWND m_window = nullptr;
-    int m_id = 0;
-    bool m_registered = false;
 };
 
 }  // namespace kb::win32

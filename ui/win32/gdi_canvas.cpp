@@ -34,15 +34,15 @@ Color GdiCanvas::SystemColor(SysColor which) {
 }
 
 void GdiCanvas::SetPen(Color color, int width) {
-    kb::win32::UniqueHgdiobj pen(::CreatePen(PS_SOLID, width, ToColorRef(color)));
+    kb::win32::UniqueHpen pen(::CreatePen(PS_SOLID, width, ToColorRef(color)));
     ::SelectObject(m_dc, pen.get());
     m_pen = std::move(pen);
 }
 
 void GdiCanvas::SetSolidBrush(Color color) {
-    kb::win32::UniqueHgdiobj brush(::CreateSolidBrush(ToColorRef(color)));
+    kb::win32::UniqueHbrush brush(::CreateSolidBrush(ToColorRef(color)));
     ::SelectObject(m_dc, brush.get());
-    m_currentBrush = static_cast<HBRUSH>(brush.get());
+    m_currentBrush = brush.get();
     m_brush = std::move(brush);
 }
 
@@ -70,7 +70,7 @@ void GdiCanvas::FillRect(const Rect& r) {
 
 void GdiCanvas::SetFont(const Font& font) {
     const LOGFONTW lf = ToLogFont(font, m_scale);
-    kb::win32::UniqueHgdiobj handle(::CreateFontIndirectW(&lf));
+    kb::win32::UniqueHfont handle(::CreateFontIndirectW(&lf));
     ::SelectObject(m_dc, handle.get());
     m_font = std::move(handle);
 }

@@ -45,9 +45,9 @@ private:
     HDC m_dc;
     Scale m_scale;
     int m_savedDc;
-    kb::win32::UniqueHgdiobj m_pen;
-    kb::win32::UniqueHgdiobj m_brush;
-    kb::win32::UniqueHgdiobj m_font;
+    kb::win32::UniqueHpen m_pen;
+    kb::win32::UniqueHbrush m_brush;
+    kb::win32::UniqueHfont m_font;
     HBRUSH m_currentBrush = nullptr;
 };
 

@@ -204,7 +204,7 @@ void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
     const HWND owner = WindowOf(menu.Owner());
     const FormWindow* ownerWindow = FindForm(owner);
     const int dpi = ownerWindow ? ownerWindow->GetScale().Dpi() : SystemDpi();
-    std::vector<kb::win32::UniqueHgdiobj> bitmaps;
+    std::vector<kb::win32::UniqueHbitmap> bitmaps;
     kb::win32::UniqueHmenu handle(::CreatePopupMenu());
     std::vector<MenuItem*> ids;
     for (std::size_t i = 0; i < menu.Count(); ++i) {
@@ -229,13 +229,13 @@ void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
         if (item.Default())
             ::SetMenuDefaultItem(handle.get(), id, FALSE);
         if (!item.Picture().empty()) {
-            kb::win32::UniqueHgdiobj bitmap(::LoadImageW(m_instance,
-                                                         PictureFor(m_instance, item.Picture(), RT_BITMAP, dpi).c_str(),
-                                                         IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+            kb::win32::UniqueHbitmap bitmap(static_cast<HBITMAP>(
+                ::LoadImageW(m_instance, PictureFor(m_instance, item.Picture(), RT_BITMAP, dpi).c_str(), IMAGE_BITMAP,
+                             0, 0, LR_LOADMAP3DCOLORS)));
             MENUITEMINFOW info{};
             info.cbSize = sizeof info;
             info.fMask = MIIM_BITMAP;
-            info.hbmpItem = static_cast<HBITMAP>(bitmap.get());
+            info.hbmpItem = bitmap.get();
             ::SetMenuItemInfoW(handle.get(), id, FALSE, &info);
             bitmaps.push_back(std::move(bitmap));
         }

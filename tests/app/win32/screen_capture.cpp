@@ -14,8 +14,8 @@ ScreenShot ScreenShot::Take(const RECT& area) {
     shot.m_width = area.right - area.left;
     shot.m_height = area.bottom - area.top;
     shot.m_pixels.assign(static_cast<std::size_t>(shot.m_width) * shot.m_height, 0);
-    HDC screen = ::GetDC(nullptr);
-    kb::win32::UniqueHdc memory(::CreateCompatibleDC(screen));
+    const kb::win32::WindowDc screen(nullptr);
+    kb::win32::UniqueHdc memory(::CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = shot.m_width;
@@ -24,17 +24,15 @@ ScreenShot ScreenShot::Take(const RECT& area) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    kb::win32::UniqueHgdiobj dib(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const kb::win32::UniqueHbitmap dib(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (dib && bits) {
-        HGDIOBJ old = ::SelectObject(memory.get(), dib.get());
-        ::BitBlt(memory.get(), 0, 0, shot.m_width, shot.m_height, screen, area.left, area.top, SRCCOPY);
+        const kb::win32::SelectObjectScope select(memory.get(), dib.get());
+        ::BitBlt(memory.get(), 0, 0, shot.m_width, shot.m_height, screen.get(), area.left, area.top, SRCCOPY);
         ::GdiFlush();
         const auto* source = static_cast<const std::uint32_t*>(bits);
         for (std::size_t i = 0; i < shot.m_pixels.size(); ++i)
             shot.m_pixels[i] = source[i] & 0x00FFFFFF;
-        ::SelectObject(memory.get(), old);
     }
-    ::ReleaseDC(nullptr, screen);
     return shot;
 }
 

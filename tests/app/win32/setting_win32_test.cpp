@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/clipboard.h"
+#include "platform/win32/unique_handle.h"
 #include "settings/dialog/setting_form.h"
 #include "tests/settings/fake_bar.h"
 #include "ui/application.h"
@@ -50,7 +51,7 @@ public:
         WNDCLASSW wc{};
         wc.lpfnWndProc = &::DefWindowProcW;
         wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.hbrBackground = m_brush;
+        wc.hbrBackground = m_brush.get();
         wc.lpszClassName = L"KbSwatch";
         ::RegisterClassW(&wc);
         m_hwnd = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"KbSwatch", L"", WS_POPUP | WS_VISIBLE, 1100, 650,
@@ -59,12 +60,11 @@ public:
     ~Swatch() {
         ::DestroyWindow(m_hwnd);
         ::UnregisterClassW(L"KbSwatch", ::GetModuleHandleW(nullptr));
-        ::DeleteObject(m_brush);
     }
     POINT Middle() const { return Centre(m_hwnd); }
 
 private:
-    HBRUSH m_brush;
+    kb::win32::UniqueHbrush m_brush;
     HWND m_hwnd = nullptr;
 };
 
@@ -245,10 +245,10 @@ TEST_F(SettingWindow, OnADisplayOfAnotherDpi_EveryControlSitsScaledInItsGroup_In
         ICONINFO hand{};
         ASSERT_TRUE(
             ::GetIconInfo(reinterpret_cast<HICON>(::SendMessageW(Hwnd(form.Image1), STM_GETICON, 0, 0)), &hand));
-        ::GetObjectW(hand.hbmColor, sizeof bitmap, &bitmap);
+        const kb::win32::UniqueHbitmap colour(hand.hbmColor);
+        const kb::win32::UniqueHbitmap mask(hand.hbmMask);
+        ::GetObjectW(colour.get(), sizeof bitmap, &bitmap);
         EXPECT_EQ(bitmap.bmWidth, scaled(20));
-        ::DeleteObject(hand.hbmColor);
-        ::DeleteObject(hand.hbmMask);
     }
 }
 
