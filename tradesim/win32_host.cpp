@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/text.h"
+#include "platform/win32/clipboard_backup.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 
@@ -262,7 +263,9 @@ void Win32Host::SetClipboardUnicodeText(std::string_view text) {
             throw std::runtime_error("cannot lock clipboard memory");
         std::memcpy(lock.get(), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     }
-    win32::ClipboardScope clipboard(m_timerWindow);
+    // Kitebar may hold the clipboard for a moment while it saves or restores it.
+    constexpr platform::ClipboardTiming kTiming{.openTimeoutMs = 1000, .openRetryMs = 10};
+    win32::ClipboardOpen clipboard(kTiming, kTiming.openTimeoutMs, {}, m_timerWindow);
     if (!clipboard)
         throw std::runtime_error("cannot open the clipboard");
     ::EmptyClipboard();

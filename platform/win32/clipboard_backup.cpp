@@ -198,10 +198,10 @@ std::optional<TClipData> Copy(UINT format, HANDLE data) {
 }  // namespace
 
 ClipboardOpen::ClipboardOpen(const platform::ClipboardTiming& timing, std::uint32_t timeoutMs,
-                             const ClipboardWait& wait) {
+                             const ClipboardWait& wait, HWND owner) {
     const DWORD start = ::GetTickCount();
     for (;;) {
-        if (::OpenClipboard(nullptr)) {
+        if (::OpenClipboard(owner)) {
             m_open = true;
             return;
         }

@@ -14,12 +14,15 @@ namespace kb::win32 {
 // passes one that pumps its messages, so the bar stays responsive.
 using ClipboardWait = std::function<void(std::uint32_t ms)>;
 
-// OpenClipboard with no owner window, retried within the bound while another
-// program holds it; CloseClipboard on every path out.
+// OpenClipboard, retried within the bound while another program holds it;
+// CloseClipboard on every path out. Without a wait the pause between two
+// attempts is a plain sleep.
 class ClipboardOpen {
 public:
-    // timeoutMs 0: a single attempt.
-    ClipboardOpen(const platform::ClipboardTiming& timing, std::uint32_t timeoutMs, const ClipboardWait& wait);
+    // timeoutMs 0: a single attempt. owner: the window that owns what is put
+    // on the clipboard next (none for a restore, which hands over data only).
+    ClipboardOpen(const platform::ClipboardTiming& timing, std::uint32_t timeoutMs, const ClipboardWait& wait,
+                  HWND owner = nullptr);
     ~ClipboardOpen();
     ClipboardOpen(const ClipboardOpen&) = delete;
     ClipboardOpen& operator=(const ClipboardOpen&) = delete;

@@ -178,33 +178,4 @@ private:
     T* m_data;
 };
 
-// OpenClipboard / CloseClipboard. Another program may hold the clipboard for
-// a moment, so opening retries until timeoutMs has passed.
-class ClipboardScope {
-public:
-    explicit ClipboardScope(HWND owner, DWORD timeoutMs = 1000) {
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            if (::OpenClipboard(owner)) {
-                m_open = true;
-                return;
-            }
-            if (::GetTickCount() - start >= timeoutMs)
-                return;
-            ::Sleep(10);
-        }
-    }
-    ~ClipboardScope() {
-        if (m_open)
-            ::CloseClipboard();
-    }
-    ClipboardScope(const ClipboardScope&) = delete;
-    ClipboardScope& operator=(const ClipboardScope&) = delete;
-
-    explicit operator bool() const { return m_open; }
-
-private:
-    bool m_open = false;
-};
-
 }  // namespace kb::win32

@@ -246,6 +246,21 @@ TEST_F(ClipboardTest, AClipboardHeldForAMomentIsWaitedOut) {
     EXPECT_EQ(Take(), before);
 }
 
+// tradesim's copy of its grid: no pump to run, and its window owns the text.
+TEST(ClipboardOpen, WithoutAWaitSleepsOutAShortHoldAndTheOwnerOwnsWhatIsPut) {
+    const UniqueHwnd window(
+        ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    Holder holder(200);
+    {
+        ClipboardOpen open({}, 1000, {}, window.get());
+        ASSERT_TRUE(open);
+        ::EmptyClipboard();
+        ::SetClipboardData(CF_UNICODETEXT, Global(L"grid", sizeof L"grid"));
+    }
+    EXPECT_EQ(::GetClipboardOwner(), window.get());
+    EXPECT_EQ(ReadClipboardText({}, {}), "grid");
+}
+
 TEST_F(ClipboardTest, AClipboardHeldTooLongFailsTheBackupAndLosesNothing) {
     PutTradersMix();
     const Snapshot before = Take();
