@@ -7,6 +7,7 @@
 #include "app/main_form.h"
 #include "app/win32/single_instance.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/data_protection.h"
 #include "platform/win32/files.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/data_protection.h"
 #include "platform/registry.h"
 
 namespace kb::win32 {
@@ -17,16 +16,6 @@ public:
     std::unique_ptr<platform::RegistryKey> OpenKey(platform::RegistryRoot root, std::string_view path,
                                                    platform::RegistryAccess access) override;
     std::unique_ptr<platform::RegistryKey> CreateKey(platform::RegistryRoot root, std::string_view path) override;
-};
-
-// CryptProtectData / CryptUnprotectData for the current user with
-// CRYPTPROTECT_UI_FORBIDDEN, and the code page GetACP names.
-class Win32DataProtection final : public platform::DataProtection {
-public:
-    std::optional<std::string> Protect(std::string_view bytes) override;
-    std::optional<std::string> Unprotect(std::string_view blob) override;
-    std::string ToAnsiCodePage(std::string_view text) override;
-    std::string FromAnsiCodePage(std::string_view bytes) override;
 };
 
 }  // namespace kb::win32

@@ -1,5 +1,5 @@
-// The registry and data-protection seams on the real system, and the
-// settings store through them.
+// The registry seam on the real system, and the settings store through it
+// and the user's data protection.
 #include "platform/win32/registry.h"
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base64.h"
+#include "platform/win32/data_protection.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 #include "settings/settings_store.h"
@@ -96,20 +97,6 @@ TEST(Win32Registry, TheCurrentUsersRoot_AndAKeyOpenedForReadingOnly) {
     EXPECT_EQ(readOnly->Read("wtSH")->dword, 1u);
     EXPECT_FALSE(readOnly->WriteDword("wtSH", 2));
     EXPECT_EQ(readOnly->Read("wtSH")->dword, 1u);
-}
-
-TEST(Win32DataProtection, ProtectsForTheUserWithTheServicesHeader) {
-    Win32DataProtection protection;
-    const auto blob = protection.Protect("abc");
-    ASSERT_TRUE(blob);
-    EXPECT_TRUE(platform::LooksProtected(*blob));
-    EXPECT_EQ(protection.Unprotect(*blob), "abc");
-    EXPECT_FALSE(protection.Unprotect("plain bytes"));
-    EXPECT_FALSE(protection.Unprotect(""));
-    EXPECT_EQ(protection.FromAnsiCodePage(protection.ToAnsiCodePage("pass 密码")), "pass 密码");
-    if (::GetACP() == 936) {
-        EXPECT_EQ(protection.ToAnsiCodePage("密码"), "\xC3\xDC\xC2\xEB");
-    }
 }
 
 TEST(Win32SettingsStore, SaveThenLoadRoundTripsThroughTheRegistry_WithoutClearCredentials) {
