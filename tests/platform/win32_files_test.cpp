@@ -43,7 +43,7 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
 
     EXPECT_TRUE(files.ExecutableFolder().ends_with("\\"));
     EXPECT_TRUE(files.UserDataFolder().ends_with("\\Kitebar\\")) << files.UserDataFolder();
-    EXPECT_TRUE(files.FileExists(files.ExecutableFolder() + "charts_win32_tests.exe"));
+    EXPECT_TRUE(files.FileExists(files.ExecutableFolder() + "files_win32_tests.exe"));
     ::DeleteFileW(win32::Widen(path).c_str());
     ::RemoveDirectoryW(win32::Widen(folder).c_str());
 }
