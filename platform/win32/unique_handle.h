@@ -91,7 +91,6 @@ using UniqueHglobal = UniqueHandle<HGLOBAL, close::Global>;
 using UniqueHkey = UniqueHandle<HKEY, close::Key>;
 using UniqueHicon = UniqueHandle<HICON, close::Icon>;
 using UniqueHmenu = UniqueHandle<HMENU, close::Menu>;
-using UniqueHgdiobj = UniqueHandle<HGDIOBJ, close::GdiObject>;
 using UniqueHbitmap = UniqueHandle<HBITMAP, close::GdiObject>;
 using UniqueHbrush = UniqueHandle<HBRUSH, close::GdiObject>;
 using UniqueHpen = UniqueHandle<HPEN, close::GdiObject>;

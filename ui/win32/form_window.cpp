@@ -238,7 +238,7 @@ Point ControlWindow::ContainerOffset() const {
 
 void ControlWindow::ApplyFont() {
     const LOGFONTW lf = ToLogFont(m_control.GetFont(), m_form.GetScale());
-    kb::win32::UniqueHgdiobj font(::CreateFontIndirectW(&lf));
+    kb::win32::UniqueHfont font(::CreateFontIndirectW(&lf));
     ::SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     m_font = std::move(font);
 }
@@ -255,8 +255,8 @@ void ControlWindow::ApplyPicture() {
     const int dpi = m_form.GetScale().Dpi();
     if (m_control.Kind() == ControlKind::Button) {
         const std::wstring resource = PictureFor(instance, name, RT_BITMAP, dpi);
-        kb::win32::UniqueHgdiobj bitmap(
-            ::LoadImageW(instance, resource.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT));
+        kb::win32::UniqueHbitmap bitmap(static_cast<HBITMAP>(
+            ::LoadImageW(instance, resource.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT)));
         ::SendMessageW(m_hwnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.get()));
         m_picture = std::move(bitmap);
     } else {
@@ -539,9 +539,8 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form)
     // Sized for the system DPI first; the window then says which DPI its
     // place on the screen has.
     m_scale = Scale(SystemDpi());
-    SIZE size = WindowSize(m_scale, params.style, params.exStyle);
-    if (form.ClientSize().cx <= 0)
-        size = {m_scale.ToDevice(form.Width()), m_scale.ToDevice(form.Height())};
+    const SIZE size =
+        WindowSize(m_scale).value_or(SIZE{m_scale.ToDevice(form.Width()), m_scale.ToDevice(form.Height())});
     Create(instance, kFormClass, params.exStyle, params.style & ~WS_VISIBLE, Widen(form.Text()), form.Left(),
            form.Top(), size.cx, size.cy, owner);
     if (const Scale own(WindowDpi(Hwnd())); own != m_scale) {
@@ -562,8 +561,9 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form)
 FormWindow::~FormWindow() {
     m_form.AttachPeer(nullptr);
     m_controls.clear();
-    if (m_tooltip)
-        ::DestroyWindow(m_tooltip);
+    // Before the form's window, which would take its owned tooltip window
+    // with it.
+    m_tooltip.reset();
     Destroy();
 }
 
@@ -584,8 +584,8 @@ ControlWindow* FormWindow::FindOwning(HWND hwnd) const {
 HBRUSH FormWindow::Brush(Color color) {
     auto it = m_brushes.find(color);
     if (it == m_brushes.end())
-        it = m_brushes.emplace(color, kb::win32::UniqueHgdiobj(::CreateSolidBrush(ToColorRef(color)))).first;
-    return static_cast<HBRUSH>(it->second.get());
+        it = m_brushes.emplace(color, kb::win32::UniqueHbrush(::CreateSolidBrush(ToColorRef(color)))).first;
+    return it->second.get();
 }
 
 void FormWindow::FocusChanged() {
@@ -597,9 +597,9 @@ void FormWindow::FocusChanged() {
 }
 
 void FormWindow::CreateTooltips() {
-    m_tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
-                                  m_backend.Instance(), nullptr);
+    m_tooltip.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr,
+                                      m_backend.Instance(), nullptr));
     if (!m_tooltip)
         return;
     for (const auto& control : m_controls)
@@ -618,7 +618,7 @@ void FormWindow::MouseOverControl(const MSG& move) {
     MSG relayed = move;
     const DWORD at = ::GetMessagePos();
     relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    ::SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    ::SendMessageW(m_tooltip.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void FormWindow::UpdateHint(ControlWindow& control) {
@@ -629,45 +629,51 @@ void FormWindow::UpdateHint(ControlWindow& control) {
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = Hwnd();
     tool.uId = reinterpret_cast<UINT_PTR>(control.Hwnd());
-    ::SendMessageW(m_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_tooltip.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (control.Widget().Hint().empty())
         return;
     std::wstring text = Widen(control.Widget().Hint());
     tool.lpszText = text.data();
-    ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_tooltip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void FormWindow::ApplyHintSettings() {
     if (!m_tooltip)
         return;
     const Application& app = m_form.GetApp();
-    ::SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(app.HintHidePause()));
-    ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, m_scale.ToDevice(kHintMaxWidth));
+    ::SendMessageW(m_tooltip.get(), TTM_SETDELAYTIME, TTDT_AUTOPOP, static_cast<LPARAM>(app.HintHidePause()));
+    ::SendMessageW(m_tooltip.get(), TTM_SETMAXTIPWIDTH, 0, m_scale.ToDevice(kHintMaxWidth));
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     LOGFONTW lf = metrics.lfStatusFont;
     // Points at the DPI of the form the hints belong to.
     lf.lfHeight = -::MulDiv(app.HintFontSize(), m_scale.Dpi(), 72);
-    kb::win32::UniqueHgdiobj font(::CreateFontIndirectW(&lf));
-    ::SendMessageW(m_tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    kb::win32::UniqueHfont font(::CreateFontIndirectW(&lf));
+    ::SendMessageW(m_tooltip.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     m_hintFont = std::move(font);
-    ::SendMessageW(m_tooltip, TTM_ACTIVATE, m_form.ShowHint() ? TRUE : FALSE, 0);
+    ::SendMessageW(m_tooltip.get(), TTM_ACTIVATE, m_form.ShowHint() ? TRUE : FALSE, 0);
 }
 
-SIZE FormWindow::WindowSize(const Scale& scale, DWORD style, DWORD exStyle) const {
+std::optional<SIZE> FormWindow::WindowSize(const Scale& scale) const {
     const Size client = m_form.ClientSize();
+    if (client.cx <= 0)
+        return std::nullopt;
+    // The styles it is made with, until it exists.
+    DWORD style = m_form.Params().style;
+    DWORD exStyle = m_form.Params().exStyle;
+    if (Hwnd()) {
+        style = static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE));
+        exStyle = static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE));
+    }
     const RECT rc =
         WindowRectForClient(scale.ToDevice(client.cx), scale.ToDevice(client.cy), style, exStyle, scale.Dpi());
-    return {rc.right - rc.left, rc.bottom - rc.top};
+    return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
 void FormWindow::PlaceWindow() {
     // A form without a client size of its own keeps the window's size.
-    SIZE size{m_form.Width(), m_form.Height()};
-    if (m_form.ClientSize().cx > 0)
-        size = WindowSize(m_scale, static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE)),
-                          static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE)));
+    const SIZE size = WindowSize(m_scale).value_or(SIZE{m_form.Width(), m_form.Height()});
     ::SetWindowPos(Hwnd(), nullptr, m_form.Left(), m_form.Top(), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -798,10 +804,8 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kWmGetDpiScaledSize:
             // The size the window takes at the new DPI, so that the system's
             // suggestion in WM_DPICHANGED is this size.
-            if (m_form.ClientSize().cx > 0) {
-                *reinterpret_cast<SIZE*>(lParam) = WindowSize(
-                    Scale(static_cast<int>(wParam)), static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_STYLE)),
-                    static_cast<DWORD>(::GetWindowLongPtrW(Hwnd(), GWL_EXSTYLE)));
+            if (const std::optional<SIZE> size = WindowSize(Scale(static_cast<int>(wParam)))) {
+                *reinterpret_cast<SIZE*>(lParam) = *size;
                 return TRUE;
             }
             break;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/unique_handle.h"
@@ -60,8 +61,8 @@ private:
     FormWindow& m_form;
     Control& m_control;
     HWND m_hwnd = nullptr;
-    kb::win32::UniqueHgdiobj m_font;
-    kb::win32::UniqueHgdiobj m_picture;
+    kb::win32::UniqueHfont m_font;
+    kb::win32::UniqueHbitmap m_picture;
     kb::win32::UniqueHicon m_icon;
     // Set while we write the control, so its change notification is ours.
     bool m_writing = false;
@@ -100,8 +101,9 @@ protected:
 private:
     void CreateTooltips();
     void SyncBounds();
-    // The window's size around the form's client size at that scale.
-    SIZE WindowSize(const Scale& scale, DWORD style, DWORD exStyle) const;
+    // The window's size around the form's client size at that scale; none
+    // for a form whose size is its window's.
+    std::optional<SIZE> WindowSize(const Scale& scale) const;
     void PlaceWindow();
     void ApplyIcons();
     // WM_DPICHANGED: the window moved to a display of another DPI.
@@ -110,12 +112,12 @@ private:
     Win32Backend& m_backend;
     Form& m_form;
     std::vector<std::unique_ptr<ControlWindow>> m_controls;
-    std::map<Color, kb::win32::UniqueHgdiobj> m_brushes;
-    kb::win32::UniqueHgdiobj m_hintFont;
+    std::map<Color, kb::win32::UniqueHbrush> m_brushes;
+    kb::win32::UniqueHfont m_hintFont;
     kb::win32::UniqueHicon m_bigIcon;
     kb::win32::UniqueHicon m_smallIcon;
     Scale m_scale;
-    HWND m_tooltip = nullptr;
+    kb::win32::UniqueHwnd m_tooltip;
     HWND m_lastFocus = nullptr;
 };
 
