@@ -3,28 +3,23 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <uxtheme.h>
-
 #include "platform/win32/text.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
+#include "ui/win32/control_kinds.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/gdi_canvas.h"
 #include "ui/win32/win32_backend.h"
 
 namespace kb::ui::win32 {
 
-using kb::win32::Narrow;
-using kb::win32::NarrowBuffer;
 using kb::win32::Widen;
 
 namespace {
 
 constexpr wchar_t kFormClass[] = L"KitebarForm";
 constexpr UINT_PTR kSubclassId = 1;
-// A combo box's window holds its drop-down list below the box.
-constexpr int kComboListHeight = 200;
 // Longer hints wrap at this width.
 constexpr int kHintMaxWidth = 600;
 
@@ -79,117 +74,40 @@ const Control* ContainerOf(const Control& control) {
     return p;
 }
 
-std::string WindowTextOf(HWND hwnd) {
-    const int length = ::GetWindowTextLengthW(hwnd);
-    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = ::GetWindowTextW(hwnd, buffer.data(), length + 1);
-    return NarrowBuffer(buffer.data(), static_cast<std::size_t>(got < 0 ? 0 : got));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- controls
 
-ControlWindow::ControlWindow(FormWindow& form, Control& control) : m_form(form), m_control(control) {
-    const wchar_t* cls = L"STATIC";
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    DWORD exStyle = 0;
+ControlWindow::ControlWindow(FormWindow& form, Control& control)
+    : m_form(form), m_control(control), m_spec(SpecOf(control.Kind())) {
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | m_spec.style;
+    DWORD exStyle = m_spec.exStyle;
     if (control.Visible())
         style |= WS_VISIBLE;
     if (!control.Enabled())
         style |= WS_DISABLED;
     if (control.TabStop())
         style |= WS_TABSTOP;
-    switch (control.Kind()) {
-        case ControlKind::Button: {
-            const auto& button = static_cast<const Button&>(control);
-            cls = L"BUTTON";
-            style |= button.OwnerDraw() ? BS_OWNERDRAW : BS_PUSHBUTTON;
-            if (!button.Picture().empty())
-                style |= BS_BITMAP;
-            if (button.Flat())
-                style |= BS_FLAT;
-            break;
-        }
-        case ControlKind::Edit: {
-            const auto& edit = static_cast<const Edit&>(control);
-            cls = L"EDIT";
-            style |= ES_AUTOHSCROLL | (edit.Password() ? ES_PASSWORD : 0);
-            if (edit.Border3D())
-                exStyle |= WS_EX_CLIENTEDGE;
-            else
-                style |= WS_BORDER;
-            break;
-        }
-        case ControlKind::CheckBox:
-            cls = L"BUTTON";
-            style |= BS_AUTOCHECKBOX;
-            break;
-        case ControlKind::ComboBox:
-            cls = L"COMBOBOX";
-            style |= WS_VSCROLL | CBS_AUTOHSCROLL |
-                     (static_cast<const ComboBox&>(control).Style() == ComboStyle::DropDownList ? CBS_DROPDOWNLIST
-                                                                                                : CBS_DROPDOWN);
-            break;
-        case ControlKind::Memo: {
-            const auto& memo = static_cast<const Memo&>(control);
-            cls = L"EDIT";
-            style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
-            if (!memo.WordWrap())
-                style |= ES_AUTOHSCROLL;
-            if (memo.VerticalScrollBar())
-                style |= WS_VSCROLL;
-            exStyle |= WS_EX_CLIENTEDGE;
-            break;
-        }
-        case ControlKind::Label:
-            style |= SS_LEFT | SS_NOTIFY;
-            break;
-        case ControlKind::Panel:
-            style |= SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY;
-            if (static_cast<const Panel&>(control).BevelLowered())
-                exStyle |= WS_EX_STATICEDGE;
-            break;
-        case ControlKind::GroupBox:
-            cls = L"BUTTON";
-            // Its controls are its children; Tab goes through them.
-            style |= BS_GROUPBOX | WS_CLIPCHILDREN;
-            exStyle |= WS_EX_CONTROLPARENT;
-            break;
-        case ControlKind::Image:
-            style |= SS_ICON | SS_CENTERIMAGE | SS_NOTIFY;
-            break;
-        case ControlKind::Form:
-            break;
-    }
+    if (m_spec.addStyles)
+        m_spec.addStyles(control, style, exStyle);
     // Controls of a group are its child windows; the group hands their
     // notifications on to the form (see Handle).
     HWND parent = form.Hwnd();
     if (const Control* container = ContainerOf(control); container && container->Kind() == ControlKind::GroupBox)
         parent = static_cast<ControlWindow*>(container->Peer())->Hwnd();
     const RECT place = DeviceRect();
-    const std::wstring text = control.Kind() == ControlKind::Image ? std::wstring() : Widen(control.Text());
-    m_hwnd = ::CreateWindowExW(exStyle, cls, text.c_str(), style, place.left, place.top, place.right - place.left,
-                               place.bottom - place.top, parent, nullptr, form.Backend().Instance(), nullptr);
+    const std::wstring text = ShowsText() ? Widen(control.Text()) : std::wstring();
+    m_hwnd = ::CreateWindowExW(exStyle, m_spec.windowClass, text.c_str(), style, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, parent, nullptr,
+                               form.Backend().Instance(), nullptr);
     if (!m_hwnd)
         throw std::runtime_error("CreateWindowEx failed for " + control.Name());
     ::SetWindowSubclass(m_hwnd, &ControlWindow::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    // Themed check boxes ignore the text colour the bar gives them, and
-    // themed buttons are never flat.
-    const bool flat = control.Kind() == ControlKind::Button && static_cast<const Button&>(control).Flat();
-    if (control.Kind() == ControlKind::CheckBox || control.Kind() == ControlKind::GroupBox || flat)
-        ::SetWindowTheme(m_hwnd, L"", L"");
-    if (control.Kind() == ControlKind::Edit && static_cast<const Edit&>(control).Password())
-        ::SendMessageW(m_hwnd, EM_SETPASSWORDCHAR, L'*', 0);
-    // No limit beyond memory: the code table is longer than the 32,767
-    // characters an edit takes from the keyboard by default.
-    if (control.Kind() == ControlKind::Memo)
-        ::SendMessageW(m_hwnd, EM_SETLIMITTEXT, 0, 0);
+    if (m_spec.made)
+        m_spec.made(control, m_hwnd);
     ApplyFont();
     ApplyPicture();
     ApplyItems();
-    if (control.Kind() == ControlKind::CheckBox && static_cast<const CheckBox&>(control).Checked())
-        ::SendMessageW(m_hwnd, BM_SETCHECK, BST_CHECKED, 0);
     m_control.AttachPeer(this);
 }
 
@@ -204,9 +122,7 @@ ControlWindow::~ControlWindow() {
 RECT ControlWindow::DeviceRect() const {
     const Scale& scale = m_form.GetScale();
     const Point offset = ContainerOffset();
-    int height = m_control.Height();
-    if (m_control.Kind() == ControlKind::ComboBox)
-        height += kComboListHeight;
+    const int height = m_control.Height() + m_spec.extraHeight;
     // Sizes are scaled as sizes, not as the difference of scaled edges, so
     // that controls of one size (the two colour buttons) stay alike.
     const int left = scale.ToDevice(offset.x + m_control.Left());
@@ -244,16 +160,12 @@ void ControlWindow::ApplyFont() {
 }
 
 void ControlWindow::ApplyPicture() {
-    std::string name;
-    if (m_control.Kind() == ControlKind::Button)
-        name = static_cast<const Button&>(m_control).Picture();
-    else if (m_control.Kind() == ControlKind::Image)
-        name = static_cast<const Image&>(m_control).Picture();
+    const std::string name = m_spec.picture ? m_spec.picture(m_control) : std::string();
     if (name.empty())
         return;
     const HINSTANCE instance = m_form.Backend().Instance();
     const int dpi = m_form.GetScale().Dpi();
-    if (m_control.Kind() == ControlKind::Button) {
+    if (m_spec.pictureType == IMAGE_BITMAP) {
         const std::wstring resource = PictureFor(instance, name, RT_BITMAP, dpi);
         kb::win32::UniqueHbitmap bitmap(static_cast<HBITMAP>(
             ::LoadImageW(instance, resource.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT)));
@@ -269,19 +181,15 @@ void ControlWindow::ApplyPicture() {
 }
 
 void ControlWindow::ApplyItems() {
-    if (m_control.Kind() != ControlKind::ComboBox)
+    if (!m_spec.items)
         return;
-    const auto& combo = static_cast<const ComboBox&>(m_control);
     m_writing = true;
-    ::SendMessageW(m_hwnd, CB_RESETCONTENT, 0, 0);
-    for (const std::string& item : combo.Items()) {
-        const std::wstring wide = Widen(item);
-        ::SendMessageW(m_hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
-    ::SendMessageW(m_hwnd, CB_SETCURSEL, static_cast<WPARAM>(combo.ItemIndex()), 0);
-    if (combo.ItemIndex() < 0 && combo.Style() == ComboStyle::DropDown)
-        ::SetWindowTextW(m_hwnd, Widen(combo.Text()).c_str());
+    m_spec.items(m_control, m_hwnd);
     m_writing = false;
+}
+
+bool ControlWindow::ShowsText() const {
+    return !m_spec.textless || !m_spec.textless(m_control);
 }
 
 void ControlWindow::Changed(Property what) {
@@ -291,8 +199,7 @@ void ControlWindow::Changed(Property what) {
             break;
         case Property::Text:
             m_writing = true;
-            if (m_control.Kind() != ControlKind::ComboBox ||
-                static_cast<const ComboBox&>(m_control).Style() == ComboStyle::DropDown)
+            if (ShowsText())
                 ::SetWindowTextW(m_hwnd, Widen(m_control.Text()).c_str());
             m_writing = false;
             Invalidate(false);
@@ -336,73 +243,27 @@ void ControlWindow::Invalidate(bool now) {
 }
 
 void ControlWindow::Command(WORD code) {
-    switch (m_control.Kind()) {
-        case ControlKind::Button:
-            // An owner-drawn button reports a double click's second click as
-            // BN_DOUBLECLICKED: one click per double click.
-            if (code == BN_CLICKED)
-                m_control.Click();
-            break;
-        case ControlKind::CheckBox:
-            if (code == BN_CLICKED)
-                static_cast<CheckBox&>(m_control).HandleToggled(::SendMessageW(m_hwnd, BM_GETCHECK, 0, 0) ==
-                                                                BST_CHECKED);
-            break;
-        case ControlKind::Edit:
-            if (code == EN_CHANGE && !m_writing)
-                static_cast<Edit&>(m_control).HandleEdited(WindowTextOf(m_hwnd));
-            break;
-        case ControlKind::Memo:
-            if (code == EN_CHANGE && !m_writing)
-                static_cast<Memo&>(m_control).HandleEdited(WindowTextOf(m_hwnd));
-            break;
-        case ControlKind::ComboBox: {
-            auto& combo = static_cast<ComboBox&>(m_control);
-            if (m_writing)
-                break;
-            if (code == CBN_SELCHANGE)
-                combo.HandleSelected(static_cast<int>(::SendMessageW(m_hwnd, CB_GETCURSEL, 0, 0)));
-            else if (code == CBN_EDITCHANGE)
-                combo.HandleEdited(WindowTextOf(m_hwnd));
-            break;
-        }
-        case ControlKind::Label:
-        case ControlKind::Panel:
-        case ControlKind::Image:
-            if (code == STN_CLICKED)
-                m_control.Click();
-            else if (code == STN_DBLCLK)
-                m_control.HandleDblClick();
-            break;
-        default:
-            break;
-    }
+    if (m_spec.command && !m_writing)
+        m_spec.command(m_control, m_hwnd, code);
 }
 
 void ControlWindow::DrawItem(const DRAWITEMSTRUCT& dis) {
-    if (m_control.Kind() != ControlKind::Button)
+    if (!m_spec.draw)
         return;
     GdiCanvas canvas(dis.hDC, m_form.GetScale());
     DrawItemState state;
     state.selected = (dis.itemState & ODS_SELECTED) != 0;
     state.focused = (dis.itemState & ODS_FOCUS) != 0;
     state.disabled = (dis.itemState & ODS_DISABLED) != 0;
-    static_cast<Button&>(m_control).DrawItem(canvas, state);
+    m_spec.draw(m_control, canvas, state);
 }
 
 HBRUSH ControlWindow::ControlColor(HDC dc) {
     Color background = m_form.Background();
-    switch (m_control.Kind()) {
-        case ControlKind::Edit:
-        case ControlKind::Memo:
-        case ControlKind::ComboBox:
-            background = m_control.HasColor() ? m_control.GetColor() : ::GetSysColor(COLOR_WINDOW);
-            break;
-        default:
-            if (m_control.HasColor())
-                background = m_control.GetColor();
-            break;
-    }
+    if (m_control.HasColor())
+        background = m_control.GetColor();
+    else if (m_spec.windowColour)
+        background = ::GetSysColor(COLOR_WINDOW);
     ::SetTextColor(dc, ToColorRef(m_control.GetFont().color));
     ::SetBkColor(dc, ToColorRef(background));
     return m_form.Brush(background);
@@ -431,7 +292,7 @@ Point ControlWindow::MousePoint(LPARAM lParam) const {
 LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND hwnd = m_hwnd;
     const auto def = [&] { return ::DefSubclassProc(hwnd, message, wParam, lParam); };
-    if (m_control.Kind() == ControlKind::GroupBox) {
+    if (m_spec.container) {
         // What the group's controls tell their parent is for the form.
         switch (message) {
             case WM_COMMAND:
@@ -489,10 +350,7 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_LBUTTONDBLCLK: {
             const LRESULT result = def();
-            // Buttons report double clicks as clicks, static controls with
-            // STN_DBLCLK (see Command).
-            const ControlKind kind = m_control.Kind();
-            if (kind == ControlKind::Edit || kind == ControlKind::Memo || kind == ControlKind::ComboBox)
+            if (m_spec.doubleClickMessage)
                 m_control.HandleDblClick();
             return result;
         }

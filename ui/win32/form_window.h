@@ -10,6 +10,7 @@
 #include "platform/win32/unique_handle.h"
 #include "ui/control.h"
 #include "ui/form.h"
+#include "ui/win32/control_kinds.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/window_base.h"
 
@@ -48,6 +49,7 @@ private:
     void ApplyFont();
     void ApplyPicture();
     void ApplyItems();
+    bool ShowsText() const;
     // The control's window rectangle in its container, in device pixels.
     RECT DeviceRect() const;
     void Place();
@@ -60,6 +62,7 @@ private:
 
     FormWindow& m_form;
     Control& m_control;
+    const ControlKindSpec& m_spec;
     HWND m_hwnd = nullptr;
     kb::win32::UniqueHfont m_font;
     kb::win32::UniqueHbitmap m_picture;
