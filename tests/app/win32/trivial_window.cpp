@@ -1,9 +1,15 @@
 // The references for the start-up benchmark. trivial_window: one plain
-// window, nothing else. tray_window (KB_TRAY_REFERENCE): the least a tray
-// program with themed controls does at start, that window with one check
-// box (common controls 6 through its manifest, as the bar's) and a tray icon.
+// window, nothing else. controls_window (KB_CONTROLS_REFERENCE): that window
+// in a program that loads common controls 6 (through the bar's manifest, with
+// the classes the bar asks for) and makes no control. tray_window
+// (KB_TRAY_REFERENCE): the least a tray program with themed controls does at
+// start, the window with one check box (common controls 6 through the
+// manifest) and a tray icon.
 #include <windows.h>
 
+#ifdef KB_CONTROLS_REFERENCE
+#include <commctrl.h>
+#endif
 #ifdef KB_TRAY_REFERENCE
 #include <shellapi.h>
 #endif
@@ -37,6 +43,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef KB_CONTROLS_REFERENCE
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+    ::InitCommonControlsEx(&icc);
+#endif
     WNDCLASSW wc{};
     wc.lpfnWndProc = &Proc;
     wc.hInstance = instance;
