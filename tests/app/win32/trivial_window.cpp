@@ -1,7 +1,7 @@
 // The references for the start-up benchmark. trivial_window: one plain
 // window, nothing else. controls_window (KB_CONTROLS_REFERENCE): that window
-// in a program that loads common controls 6 (through the bar's manifest, with
-// the classes the bar asks for) and makes no control. tray_window
+// in a program that loads common controls 6 (through a manifest like the
+// bar's, with the classes the bar asks for) and makes no control. tray_window
 // (KB_TRAY_REFERENCE): the least a tray program with themed controls does at
 // start, the window with one check box (common controls 6 through the
 // manifest) and a tray icon.
