@@ -294,6 +294,9 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     timed("Synchronize(page)", [&] { desktop.Synchronize(page); });
     timed("IsEnabled(trading window)", [&] { desktop.IsEnabled(trading); });
     timed("RunsElevated(trading window)", [&] { desktop.RunsElevated(trading); });
+    // Buy's last step; the trading window is already in front, as the
+    // previous command left it.
+    timed("SwitchToWindow(trading window)", [&] { desktop.SwitchToWindow(trading); });
     return 0;
 }
 
