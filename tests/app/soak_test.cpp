@@ -5,10 +5,15 @@
 // interleaving. Seeded: a failure names the seed that reproduces it.
 //
 //   KB_SOAK_SEED=n KB_SOAK_ROUNDS=1 build/native/tests/app/soak_tests
+//
+// KB_SOAK_TRACE=1 prints, as a round plays, each command's start and end,
+// the client's journal and the grid at every copy of the holdings.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -22,6 +27,8 @@
 #include "driver/order_page.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
+#include "quantity/order_quantity.h"
+#include "quantity/reductions.h"
 #include "sim/client/trading_client.h"
 #include "ui/headless/headless_backend.h"
 
@@ -36,10 +43,8 @@ constexpr int kDefaultRounds = 3000;
 // Far more than any command buys or sells, so no maximum caps a quantity
 // and every order's quantity is the one its command read.
 constexpr std::int64_t kHeld = 1'000'000;
-// Distinct quantities of the bar's own order commands, all below what a
-// reduction of a kHeld position sells.
+// Distinct quantities of the bar's own order commands.
 constexpr int kLot = 100;
-constexpr int kMaxOwnQuantity = 90 * kLot;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -70,6 +75,7 @@ struct Intent {
 struct Round {
     explicit Round(std::uint64_t seed) : rng(seed), client(desktop, SoakClient()) {
         desktop.SetProgram(&client);
+        client.SetJournalListener([this](const std::string& line) { OnJournal(line); });
         client.Start();
         chart = desktop.AddWindow(0, "TChartForm", 0, "大智慧 - [平安银行]");
         desktop.clipboardModel().SetContent(kTraderContent);
@@ -102,6 +108,7 @@ struct Round {
     void Expect(Side side, bool submits) {
         const std::string code = driver::NormaliseStockCode(bar->code.Text());
         const auto quantity = std::stoll(bar->count.Text());
+        ownQuantities.insert(quantity);
         if (submits)
             intents.push_back({side, code, quantity, bar->cbXianJia.Checked()});
     }
@@ -193,9 +200,36 @@ struct Round {
         log << " " << what << "@" << desktop.Elapsed() << "(" << bar->code.Text() << "," << bar->count.Text()
             << (bar->cbXianJia.Checked() ? ",limit" : "") << ")";
         ++running;
+        if (trace)
+            std::printf("%llu start %s\n", static_cast<unsigned long long>(desktop.Elapsed()), what.c_str());
         action();
+        if (trace)
+            std::printf("%llu end %s\n", static_cast<unsigned long long>(desktop.Elapsed()), what.c_str());
         --running;
         CheckLists();
+    }
+
+    // The amounts each holdings read showed, and what was left of a stock
+    // right after each sell filled.
+    void OnJournal(const std::string& line) {
+        if (trace)
+            std::printf("%s\n", line.c_str());
+        if (line.find("copy holdings") != std::string::npos) {
+            if (trace)
+                std::printf("%s\n", client.HoldingsText().c_str());
+            for (const sim::Holding& holding : client.Holdings())
+                shownAvailable[holding.code].insert(holding.available);
+        }
+        const std::size_t fill = line.find(" fill #");
+        if (fill == std::string::npos)
+            return;
+        const int number = std::atoi(line.c_str() + fill + 7);
+        for (const sim::Order& order : client.Orders()) {
+            if (order.number == number && order.side == Side::Sell) {
+                const sim::Holding* holding = client.FindHolding(order.code);
+                leftAfterSell[number] = holding != nullptr ? holding->available : 0;
+            }
+        }
     }
 
     // ---- the invariants
@@ -208,8 +242,25 @@ struct Round {
     }
 
     // Every booked order is the one a command read at its start: its code,
-    // quantity and, for a limit order, a price of its own stock. Orders of
-    // the reductions sell held codes in amounts no order command uses.
+    // quantity and, for a limit order, a price of its own stock. An order of
+    // a reduction sells a held code in an amount no order command read: the
+    // reduction's share (or all) of what a holdings read showed, or, cut to
+    // what the client still allowed, all that was left.
+    bool ReductionMayHaveSold(const sim::Order& order) {
+        if (order.side != Side::Sell || ownQuantities.count(order.quantity) != 0)
+            return false;
+        if (const auto left = leftAfterSell.find(order.number); left != leftAfterSell.end() && left->second == 0)
+            return true;
+        const std::string quantity = std::to_string(order.quantity);
+        for (const std::int64_t shown : shownAvailable[order.code]) {
+            const auto total = static_cast<std::int32_t>(shown);
+            if (quantity::FractionQuantity(quantity::ReductionRatio(settings()), total) == quantity ||
+                quantity::FractionQuantity("1/1", total) == quantity)
+                return true;
+        }
+        return false;
+    }
+
     void CheckOrders() {
         const std::set<std::string> held = {"600000", "000002", "600036"};
         for (const sim::Order& order : client.Orders()) {
@@ -224,8 +275,7 @@ struct Round {
                 }
             }
             if (match == nullptr) {
-                EXPECT_TRUE(reductions && order.side == Side::Sell && held.count(order.code) == 1 &&
-                            order.quantity > kMaxOwnQuantity)
+                EXPECT_TRUE(reductions && held.count(order.code) == 1 && ReductionMayHaveSold(order))
                     << "an order no command asked for";
                 continue;
             }
@@ -250,6 +300,7 @@ struct Round {
         }
     }
 
+    const bool trace = EnvNumber("KB_SOAK_TRACE", 0) != 0;
     std::mt19937_64 rng;
     sim::SimDesktop desktop;
     sim::TradingClient client;
@@ -259,6 +310,9 @@ struct Round {
     std::unique_ptr<TfrmMain> bar;
 
     std::vector<Intent> intents;
+    std::set<std::int64_t> ownQuantities;                          // read by any order command, submitting or not
+    std::map<int, std::int64_t> leftAfterSell;                     // by order number
+    std::map<std::string, std::set<std::int64_t>> shownAvailable;  // by code
     std::vector<sim::ClipFormat> traderContent = kTraderContent;
     int nextQuantity = kLot;
     int copies = 0;
