@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_form.h"
@@ -220,14 +221,16 @@ struct Round {
             for (const sim::Holding& holding : client.Holdings())
                 shownAvailable[holding.code].insert(holding.available);
         }
-        const std::size_t fill = line.find(" fill #");
+        constexpr std::string_view kFill = " fill #";
+        const std::size_t fill = line.find(kFill);
         if (fill == std::string::npos)
             return;
-        const int number = std::atoi(line.c_str() + fill + 7);
+        const int number = std::atoi(line.c_str() + fill + kFill.size());
         for (const sim::Order& order : client.Orders()) {
             if (order.number == number && order.side == Side::Sell) {
                 const sim::Holding* holding = client.FindHolding(order.code);
                 leftAfterSell[number] = holding != nullptr ? holding->available : 0;
+                break;
             }
         }
     }
@@ -252,9 +255,10 @@ struct Round {
         if (const auto left = leftAfterSell.find(order.number); left != leftAfterSell.end() && left->second == 0)
             return true;
         const std::string quantity = std::to_string(order.quantity);
+        const std::string ratio = quantity::ReductionRatio(settings());
         for (const std::int64_t shown : shownAvailable[order.code]) {
             const auto total = static_cast<std::int32_t>(shown);
-            if (quantity::FractionQuantity(quantity::ReductionRatio(settings()), total) == quantity ||
+            if (quantity::FractionQuantity(ratio, total) == quantity ||
                 quantity::FractionQuantity("1/1", total) == quantity)
                 return true;
         }
