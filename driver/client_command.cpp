@@ -18,7 +18,8 @@ ClientCommand::ClientCommand(Driver& driver, OrderBar& bar, std::string name)
 }
 
 bool ClientCommand::MayStart(Hwnd trading) {
-    if (std::exchange(m_startedByKeys, false) && !WaitForModifiersUp(m_driver)) {
+    if (m_modifiersHeld || (std::exchange(m_startedByKeys, false) && !WaitForModifiersUp(m_driver))) {
+        m_modifiersHeld = true;
         Stop(command_text::kModifiersHeld);
         return false;
     }

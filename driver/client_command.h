@@ -37,7 +37,8 @@ public:
     // command started by keys, the first time, until Ctrl, Shift and Alt are
     // up; then the client neither refusing input nor showing a dialog over
     // its main window. False, with the reason in the report, when nothing
-    // may be sent.
+    // may be sent. Keys held past the wait stop every later sequence of the
+    // command too: its first step (a holdings read) is not all it sends.
     bool MayStart(Hwnd trading);
     // Right before a button is pressed: no dialog came up meanwhile.
     bool MayPress(Hwnd trading);
@@ -48,6 +49,7 @@ public:
     bool Refused();
     void Stop(std::string_view why) { report.notSent = std::string(why); }
     bool Stopped() const { return !report.notSent.empty() || report.clientElevated; }
+    bool ModifiersHeld() const { return m_modifiersHeld; }
 
     // Presses one of the client's order or cancel buttons (see
     // Driver::PressClientButton).
@@ -65,6 +67,7 @@ private:
     Driver& m_driver;
     OrderBar& m_bar;
     bool m_startedByKeys;
+    bool m_modifiersHeld = false;
     std::uint64_t m_refusedBefore;
     std::optional<std::uint32_t> m_pressedAt;
 };

@@ -57,7 +57,7 @@ bool SetCount(driver::Driver& driver, driver::OrderBar& bar, const settings::Set
     if (!buySide) {
         // A read that cannot be made leaves the last one's lists to answer.
         driver::RefreshHoldings(driver, bar, false, command);
-        if (command.report.clientElevated)
+        if (command.report.clientElevated || command.ModifiersHeld())
             return false;
         amount = AvailableFor(driver.holdings(), code);
     }

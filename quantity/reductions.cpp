@@ -33,6 +33,9 @@ void SellShareOfCode(driver::Driver& driver, driver::OrderBar& bar, const settin
         driver::PlaceSell(driver, bar, settings, true, command);
     }
     command.Report();
+    // Keys still held would reach the client with the read's keys.
+    if (command.ModifiersHeld())
+        return;
     command.WaitSincePress(kBeforeRereadMs);
     driver::RefreshHoldings(driver, bar, false);
 }
@@ -58,10 +61,18 @@ void SellEveryHolding(driver::Driver& driver, driver::OrderBar& bar, const setti
     driver::RefreshHoldings(driver, bar, false, start);
     const driver::Holdings held = driver.holdings();
     const std::size_t n = std::min(held.HoldingCodes.size(), held.HoldingAvailable.size());
-    if (start.report.clientElevated || n == 0) {
+    // Keys held past the wait, or a client refusing input: nothing is sold
+    // from the lists of an earlier read.
+    if (start.report.clientElevated || start.ModifiersHeld()) {
+        start.Report();
+        return;
+    }
+    if (n == 0) {
         if (!start.Stopped())
             start.Stop(driver::holdings_text::kNoHoldings);
         start.Report();
+        driver.PumpWait(kBeforeRereadMs);
+        driver::RefreshHoldings(driver, bar, false);
         return;
     }
     std::vector<driver::CommandReport> sold;

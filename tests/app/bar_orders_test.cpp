@@ -209,6 +209,27 @@ TEST(BarOrders, AMenuShortcutIsWaitedFor_AsAHotkeyIs) {
     EXPECT_EQ(t.client.Orders().size(), 1u);
 }
 
+// The reductions read the holdings before they sell: keys held past the wait
+// stop the whole command, not just the read, and nothing is sold from the
+// lists of an earlier read.
+TEST(BarOrders, AReductionWhoseShortcutKeysStayDown_SendsNothing) {
+    for (const char* reduction : {"miSellPercent", "miSellOne", "miSellALLPercent", "miSellAll"}) {
+        SCOPED_TRACE(reduction);
+        Trader t;
+        const ui::MenuItem& item = *t.bar->popmain.Find(reduction);
+        driver::RefreshHoldings(t.bar->GetDriver(), *t.bar, false);  // lists from an earlier read
+        t.sim.ClearJournal();
+        const std::uint64_t start = t.sim.Elapsed();
+        t.sim.SetKeyDown(vk::kControl, true);
+        ASSERT_TRUE(t.bar->popmain.IsShortCut(item.GetShortCut()));
+        t.sim.RunFor(3000);
+        EXPECT_EQ(t.FirstPost(start), -1);
+        EXPECT_TRUE(t.client.Orders().empty());
+        ASSERT_EQ(t.backend.Balloons().size(), 1u);
+        EXPECT_EQ(t.backend.Balloons()[0].text, "没有发送。Ctrl、Shift 或 Alt 键一直没有松开");
+    }
+}
+
 TEST(BarOrders, ClearingEveryHolding_JournalsEachSell_AndSaysItAllInOneBalloon) {
     // The first sell's result box stays open: the others are not sent
     // behind it.

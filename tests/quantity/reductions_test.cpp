@@ -172,6 +172,24 @@ TEST_F(ReduceBar, AllReduceAndAllClear_OneSellPerHoldingInGridOrder_500MsApart_T
     }
 }
 
+TEST(NoHoldingsBar, AllReduceAndAllClear_SellNothing_ThenReadTheHoldingsAgain1000MsLater) {
+    for (const bool reduce : {true, false}) {
+        sim::ClientConfig empty = quantity::testing::Holdings();
+        empty.holdings.clear();
+        Rig rig(empty);
+        const std::size_t since = rig.sim.client.Journal().size();
+        const std::uint64_t start = rig.sim.desktop.TickCount();
+        (reduce ? rig.bar.miSellALLPercent : rig.bar.miSellAll).Click();
+        EXPECT_TRUE(rig.sim.client.Orders().empty());
+        const auto f6 = rig.TimesOf(since, start, "key F6 MainWindow");
+        const auto copies = rig.TimesOf(since, start, "copy holdings");
+        ASSERT_EQ(f6.size(), 2u) << reduce;
+        ASSERT_EQ(copies.size(), 2u) << reduce;
+        EXPECT_GE(f6[1], copies[0] + 1000) << reduce;  // 1000 ms after the read ends
+        EXPECT_GT(copies[1], f6[1]) << reduce;
+    }
+}
+
 TEST_F(ReduceBar, AllReduce_UsesTheRatioOfTheMomentAndRoundsEachHoldingUpToLots) {
     settings.SetText(name::cbCangWei, "3/4");
     bar.miSellALLPercent.Click();
