@@ -57,13 +57,13 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
     report.side = side;
     report.code = NormaliseStockCode(boxes.code);
     report.quantity = boxes.count;
-    if (boxes.code.empty()) {
-        command.Stop(command_text::kNoCode);
-        return;
-    }
     const auto trading = TradingWindow(driver);
     if (!trading) {
         command.NoClient();
+        return;
+    }
+    if (boxes.code.empty()) {
+        command.Stop(command_text::kNoCode);
         return;
     }
     const int type = ChooseOrderType(boxes.code, driver.clock().Now(), settings, boxes.limitOrder);

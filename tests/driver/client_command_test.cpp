@@ -83,6 +83,12 @@ TEST(CommandReports, WhyNothingWasSent_SaidForEachWayAnOrderIsStopped) {
          },
          buy, "交易系统有对话框没有关闭：【提示】系统将于今晚 22:00 维护， 届时暂停委托。", false},
         {"no code", [](Rig& r) { r.bar.code = " "; }, buy, "没有填写股票代码", false},
+        {"no client, and no code either",
+         [](Rig& r) {
+             r.client.Stop();
+             r.bar.code = "";
+         },
+         sell, "交易系统没有运行", false},
         {"a trading window without an order page",
          [](Rig& r) {
              r.client.Stop();
