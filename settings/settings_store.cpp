@@ -176,9 +176,12 @@ std::unique_ptr<platform::RegistryKey> OpenForLoading(const Store& store) {
     using platform::RegistryRoot;
     std::unique_ptr<platform::RegistryKey> key =
         store.registry.OpenKey(store.root, store.keyPath, RegistryAccess::Read);
-    if (store.root == RegistryRoot::CurrentUser && (!key || !key->HasValues())) {
-        if (auto machine = store.registry.OpenKey(RegistryRoot::LocalMachine, store.keyPath, RegistryAccess::Read))
-            return machine;
+    if (!key || !key->HasValues()) {
+        const RegistryRoot other =
+            store.root == RegistryRoot::CurrentUser ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
+        if (auto fallback = store.registry.OpenKey(other, store.keyPath, RegistryAccess::Read);
+            fallback && fallback->HasValues())
+            return fallback;
     }
     return key;
 }

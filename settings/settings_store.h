@@ -58,10 +58,12 @@ platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::str
 
 // Puts the stored bar position and colour and every stored setting in place;
 // a value that is missing or of another type leaves its setting as it is.
-// Does nothing when the key does not exist or cannot be opened. A key under
-// the current user's root that holds no value yet gives way to the same key
-// under the local machine's: what an administrator saved is the starting
-// point until the user's first save.
+// Does nothing when the key does not exist or cannot be opened. A key that
+// holds no value yet gives way to the same key under the other root: under
+// the current user's, what an administrator saved is the starting point
+// until the user's first save; under the local machine's (the bar started as
+// administrator for the first time), what the trader saved as a standard
+// user is.
 void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings);
 
 // Writes the bar position and colour and every setting, in the order the

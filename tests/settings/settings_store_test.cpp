@@ -439,5 +439,30 @@ TEST_F(SettingsStore, AStandardUserStartsFromTheMachinesValues_AndKeepsTheirOwnU
     EXPECT_EQ(nextBar.left, 300);
 }
 
+// A trader told to start the bar as administrator (the client runs so) finds
+// the settings saved as a standard user, not the dialog's defaults.
+TEST_F(SettingsStore, TheFirstStartAsAdministrator_StartsFromWhatTheTraderSavedAsAStandardUser) {
+    using Root = platform::RegistryRoot;
+    registry.SetReadOnly(Root::LocalMachine, true);
+    const Store user{registry, protection, kKeyPath, ChooseSettingsRoot(registry)};
+    ASSERT_EQ(user.root, Root::CurrentUser);
+    settings.SetItemIndex(name::wtSH, 0);
+    settings.SetItemIndex(name::wtSZ, 0);
+    settings.SetText(name::edPWD, "pw");
+    bar.left = 300;
+    SaveSettings(user, bar, settings);
+
+    registry.SetReadOnly(Root::LocalMachine, false);
+    const Store admin{registry, protection, kKeyPath, ChooseSettingsRoot(registry)};
+    ASSERT_EQ(admin.root, Root::LocalMachine);
+    FakeBar adminBar;
+    Settings loaded;
+    LoadSettings(admin, adminBar, loaded);
+    EXPECT_EQ(loaded.ItemIndex(name::wtSH), 0);
+    EXPECT_EQ(loaded.ItemIndex(name::wtSZ), 0);
+    EXPECT_EQ(loaded.Text(name::edPWD), "pw");
+    EXPECT_EQ(adminBar.left, 300);
+}
+
 }  // namespace
 }  // namespace kb::settings
