@@ -15,8 +15,8 @@ namespace names = settings::name;
 
 constexpr std::size_t kBufferUnits = kWindowTextLimit + 1;
 
-std::optional<Hwnd> LoginWindow(Driver& driver) {
-    return ReadHandle(driver.FindLoginWindow());
+std::optional<Hwnd> LoginWindow(Driver& driver, const settings::Settings& settings) {
+    return ReadHandle(driver.FindClientLoginWindow(settings.Text(names::XDDir)));
 }
 
 bool IsClass(Driver& driver, Hwnd window, std::string_view className) {
@@ -89,7 +89,7 @@ void FillLoginField(Driver& driver, Hwnd window, const std::string& text) {
 }
 
 void AutoLogin(Driver& driver, const settings::Settings& settings) {
-    const std::optional<Hwnd> login = LoginWindow(driver);
+    const std::optional<Hwnd> login = LoginWindow(driver, settings);
     if (!login)
         return;
     FillIfFound(driver, AccountCombo(driver, *login), names::edZhanghao, settings);
@@ -112,7 +112,7 @@ void LaunchTradingClient(Driver& driver, const settings::Settings& settings, con
         return;
     if (ReadHandle(driver.FindTradingWindow()))
         return;
-    if (LoginWindow(driver)) {
+    if (LoginWindow(driver, settings)) {
         if (settings.Checked(names::cbAutoLogin))
             AutoLogin(driver, settings);
         return;

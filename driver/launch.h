@@ -22,15 +22,17 @@ struct LaunchSeams {
 };
 
 // With cbAutoRunXD ticked and a file at XDDir: nothing while the client is
-// logged in; AutoLogin (when cbAutoLogin) on a login window that is already
-// open; otherwise starts XDDir, waits waitMs and then logs in (when
+// logged in; AutoLogin (when cbAutoLogin) on the client's login window that
+// is already open; otherwise starts XDDir, waits waitMs and then logs in (when
 // cbAutoLogin). Settings are read at the moment each is needed.
 void LaunchTradingClient(Driver& driver, const settings::Settings& settings, const LaunchSeams& seams,
                          std::uint32_t waitMs);
 
-// Types the trimmed account and passwords into the login window, if there is
-// one now, and presses its OK button a second later. A missing control skips
-// only its own step.
+// Types the trimmed account and passwords into the client's login window, if
+// there is one now, and presses its OK button a second later. A missing
+// control skips only its own step. The client's login window is one that a
+// program in XDDir's folder owns (Driver::FindClientLoginWindow): a window of
+// another program, however titled, is never typed into.
 void AutoLogin(Driver& driver, const settings::Settings& settings);
 
 // Enables the box, since clients show some disabled until clicked, then sets

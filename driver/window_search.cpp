@@ -19,6 +19,17 @@ constexpr std::array<std::string_view, 6> kUntitledClasses = {
     "ComboLBox", "#32768", "tooltips_class32", "IME", "MSCTFIME UI", "SysShadow",
 };
 
+// The folder of a program file's path, in one form for comparing: either
+// slash, ASCII letters upper-cased as Windows ignores their case. Empty for
+// a path without a folder.
+std::string ProgramFolder(std::string_view path) {
+    std::string folder = UpperAscii(path);
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    const std::size_t slash = folder.rfind('\\');
+    folder.resize(slash == std::string::npos ? 0 : slash);
+    return folder;
+}
+
 CommandError NoOrderPage() {
     return CommandError("'' is not a valid integer value");
 }
@@ -62,7 +73,8 @@ bool Driver::MayCarryTitle(Hwnd window) {
     return titled;
 }
 
-std::vector<FrontWindow> Driver::FindFrontWindows(std::span<const std::string_view> fragments) {
+std::vector<FrontWindow> Driver::FindFrontWindows(std::span<const std::string_view> fragments,
+                                                  const std::function<bool(Hwnd)>& accept) {
     std::vector<std::string> wanted;
     std::size_t open = 0;
     for (std::string_view fragment : fragments) {
@@ -87,7 +99,7 @@ std::vector<FrontWindow> Driver::FindFrontWindows(std::span<const std::string_vi
             continue;
         const std::string title = ReadTitle(m_desktop, *window);
         for (std::size_t i = 0; i < wanted.size(); ++i) {
-            if (front[i].window == 0 && TitleHolds(title, wanted[i])) {
+            if (front[i].window == 0 && TitleHolds(title, wanted[i]) && (!accept || accept(*window))) {
                 front[i] = {*window, title};
                 --open;
             }
@@ -96,10 +108,10 @@ std::vector<FrontWindow> Driver::FindFrontWindows(std::span<const std::string_vi
     return front;
 }
 
-std::string Driver::FirstTopWindow(std::string_view fragment) {
+std::string Driver::FirstTopWindow(std::string_view fragment, const std::function<bool(Hwnd)>& accept) {
     m_found.Clear();
     const std::array<std::string_view, 1> fragments = {fragment};
-    const FrontWindow front = FindFrontWindows(fragments).front();
+    const FrontWindow front = FindFrontWindows(fragments, accept).front();
     if (front.window == 0)
         return {};
     m_found.FoundHandles.push_back(HandleText(front.window));
@@ -114,6 +126,14 @@ std::string Driver::FindTradingWindow() {
 
 std::string Driver::FindLoginWindow() {
     return FirstTopWindow(client_text::kLoginWindow);
+}
+
+std::string Driver::FindClientLoginWindow(std::string_view clientPath) {
+    const std::string folder = ProgramFolder(clientPath);
+    if (folder.empty())
+        return {};
+    return FirstTopWindow(client_text::kLoginWindow,
+                          [&](Hwnd window) { return ProgramFolder(m_desktop.ProgramPath(window)) == folder; });
 }
 
 Hwnd Driver::SearchOrderPage(Hwnd trading) {

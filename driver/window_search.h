@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -101,11 +102,18 @@ public:
     // window, and never for a window whose class shows it carries no
     // program's title (a combo box's drop-down list, a menu, a tooltip, an
     // input-method window).
-    std::vector<FrontWindow> FindFrontWindows(std::span<const std::string_view> fragments);
+    // With accept, a window whose title holds a fragment counts only when
+    // accept says so.
+    std::vector<FrontWindow> FindFrontWindows(std::span<const std::string_view> fragments,
+                                              const std::function<bool(Hwnd)>& accept = {});
     // Handle texts; empty when nothing matches. The front-most match is
     // taken, and it is all the found lists hold afterwards.
     std::string FindTradingWindow();
     std::string FindLoginWindow();
+    // The front-most login window that a program in the folder of the
+    // client's program file owns: the one the credentials may go to. Another
+    // program's window titled alike never gets them.
+    std::string FindClientLoginWindow(std::string_view clientPath);
     std::string FindOrderPanel();
     // The ordinal-th descendant of the order page (1-based) whose class is
     // exactly className and whose control ID is id; 0 if none.
@@ -144,7 +152,7 @@ private:
     }
     // The window test over a list of windows; fills the found lists.
     bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment);
-    std::string FirstTopWindow(std::string_view fragment);
+    std::string FirstTopWindow(std::string_view fragment, const std::function<bool(Hwnd)>& accept = {});
     bool MayCarryTitle(Hwnd window);
     Hwnd SearchOrderPage(Hwnd trading);
     ControlMap SearchControls(Hwnd page);

@@ -77,6 +77,9 @@ public:
     virtual bool IsEnabled(Hwnd window) = 0;
     // GetWindowThreadProcessId: the process that owns the window; 0 for none.
     virtual std::uint32_t ProcessOf(Hwnd window) = 0;
+    // QueryFullProcessImageName: the full path of the program file whose
+    // process owns the window; empty when it cannot be told.
+    virtual std::string ProgramPath(Hwnd window) = 0;
 
     // GetAsyncKeyState: whether the key is held down now, whoever has the
     // keyboard focus.

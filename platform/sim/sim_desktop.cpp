@@ -415,6 +415,14 @@ std::uint32_t SimDesktop::ProcessOf(Hwnd window) {
     return w == nullptr ? 0 : w->process;
 }
 
+std::string SimDesktop::ProgramPath(Hwnd window) {
+    ++m_counters.stateReads;
+    if (Find(window) == nullptr)
+        return {};
+    const auto it = m_paths.find(ProgramOf(window));
+    return it == m_paths.end() ? std::string() : it->second;
+}
+
 std::uint32_t SimDesktop::ProcessIdOf(const HostedProgram* program) {
     // Every program gets an id of its own the first time it is asked for.
     const auto [it, added] = m_processes.emplace(program, 0);

@@ -102,6 +102,9 @@ public:
     // levelKnown false its integrity level does not show (RunsElevated
     // answers false): only the refusals tell.
     void SetElevated(const HostedProgram* program, bool elevated, bool levelKnown = true);
+    // The program file a program's process runs (null: the windows made with
+    // no program set); none unless a test gives one.
+    void SetProgramPath(const HostedProgram* program, std::string path) { m_paths[program] = std::move(path); }
     // Whether watches hear of a top-level window being shown, or only of its
     // creation, as under Wine 8.
     void SetReportsShowing(bool reports) { m_reportsShowing = reports; }
@@ -135,6 +138,7 @@ public:
     bool IsVisible(Hwnd window) override;
     bool IsEnabled(Hwnd window) override;
     std::uint32_t ProcessOf(Hwnd window) override;
+    std::string ProgramPath(Hwnd window) override;
     bool KeyDown(std::uint8_t key) override;
     std::uint64_t RefusedInputs() override { return m_refused; }
     bool RunsElevated(Hwnd window) override;
@@ -223,6 +227,7 @@ private:
     std::set<std::uint8_t> m_keysDown;
     std::map<const HostedProgram*, std::uint32_t> m_processes;
     std::set<const HostedProgram*> m_elevated;
+    std::map<const HostedProgram*, std::string> m_paths;
     std::set<const HostedProgram*> m_levelHidden;
     std::uint64_t m_refused = 0;
     // Shared with the watches, which may outlive the desktop in a test.

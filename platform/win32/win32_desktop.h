@@ -53,6 +53,7 @@ public:
     bool IsVisible(Hwnd window) override;
     bool IsEnabled(Hwnd window) override;
     std::uint32_t ProcessOf(Hwnd window) override;
+    std::string ProgramPath(Hwnd window) override;
     bool KeyDown(std::uint8_t key) override;
     std::uint64_t RefusedInputs() override { return m_refused; }
     bool RunsElevated(Hwnd window) override;

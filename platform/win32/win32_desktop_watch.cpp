@@ -4,8 +4,10 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_desktop.h"
 
@@ -102,6 +104,22 @@ std::uint32_t Win32Desktop::ProcessOf(Hwnd window) {
     if (handle == nullptr || ::GetWindowThreadProcessId(handle, &processId) == 0)
         return 0;
     return processId;
+}
+
+std::string Win32Desktop::ProgramPath(Hwnd window) {
+    const DWORD processId = ProcessOf(window);
+    if (processId == 0)
+        return {};
+    // The limited query is granted even by a process run as administrator.
+    const UniqueHandleObject process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process)
+        return {};
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!::QueryFullProcessImageNameW(process.get(), 0, path.data(), &size))
+        return {};
+    path.resize(size);
+    return Narrow(path);
 }
 
 bool Win32Desktop::KeyDown(std::uint8_t key) {

@@ -50,6 +50,7 @@ class Launch : public ::testing::Test {
 protected:
     explicit Launch(sim::ClientConfig config = LoggedOut()) : client(desktop, std::move(config)) {
         desktop.SetProgram(&client);
+        desktop.SetProgramPath(&client, kXiadan);
         files.existing.insert(kXiadan);
         settings.SetChecked(names::cbAutoRunXD, true);
         settings.SetChecked(names::cbAutoLogin, true);
@@ -228,6 +229,36 @@ TEST_F(Launch, Started_LoginWindowAppearsWithinTheWait_ClientIsLoggedIn) {
     EXPECT_EQ(shell.Log().size(), 1u);
     EXPECT_FALSE(Typed());
 }
+
+// The credentials go only to a login window of a program in the client's
+// folder: another program's window titled alike, even in front, gets
+// nothing, and the client is started and logged in as if it were not there.
+// The parameter is the other program's file; null when it cannot be told.
+class OtherLogin : public Launch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OtherLogin, GetsNothing_AndTheClientIsStartedAndLoggedIn) {
+    if (GetParam() != nullptr)
+        desktop.SetProgramPath(nullptr, GetParam());
+    desktop.SetProgram(nullptr);
+    const Hwnd other = desktop.AddWindow(0, "#32770", 0, "某某办公系统 - 用户登录");
+    names_[other] = "Other";
+    names_[desktop.AddWindow(other, "ComboBox", 0, "")] = "Other";
+    names_[desktop.AddWindow(other, "Edit", 0, "")] = "Other";
+    names_[desktop.AddWindow(other, "Button", 0, "确定(&Y)")] = "Other";
+    desktop.SetProgram(&client);
+    InstallClient(800);
+    Run(2000);
+    ASSERT_EQ(shell.Log().size(), 1u);
+    const std::vector<std::string> journal = Journal(0);
+    EXPECT_EQ(journal.size(), kLoginAtOnce.size());
+    for (const std::string& line : journal)
+        EXPECT_EQ(line.find(" Other "), std::string::npos) << line;
+    desktop.Settle();
+    EXPECT_EQ(client.JournalWith("login ok").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OtherLogin,
+                         ::testing::Values("C:\\Program Files\\OA\\xiadan.exe", static_cast<const char*>(nullptr)));
 
 TEST_F(Launch, LoginWindowLaterThanTheWait_NothingIsTypedAndThereIsNoSecondAttempt) {
     InstallClient(2500);

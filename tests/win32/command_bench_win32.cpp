@@ -120,6 +120,10 @@ public:
         ++calls.states;
         return m_inner.ProcessOf(window);
     }
+    std::string ProgramPath(Hwnd window) override {
+        ++calls.states;
+        return m_inner.ProgramPath(window);
+    }
     bool KeyDown(std::uint8_t key) override { return m_inner.KeyDown(key); }
     std::uint64_t RefusedInputs() override { return m_inner.RefusedInputs(); }
     bool RunsElevated(Hwnd window) override {

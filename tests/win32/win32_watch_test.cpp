@@ -39,6 +39,13 @@ TEST_F(WatchTest, AnotherProcessesWindowState_AndItsRank) {
     EXPECT_FALSE(desktop.IsVisible(0));
     const UniqueHwnd own = MakeTopLevel("own");
     EXPECT_EQ(desktop.ProcessOf(H(own.get())), ::GetCurrentProcessId());
+    // The program files, as the credentials' check of a login window reads them.
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_NE(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    EXPECT_EQ(desktop.ProgramPath(H(own.get())), Narrow(self));
+    const std::string helperPath = desktop.ProgramPath(main);
+    EXPECT_TRUE(helperPath.ends_with("dialog_helper.exe")) << helperPath;
+    EXPECT_EQ(desktop.ProgramPath(0), "");
     EXPECT_FALSE(desktop.IsVisible(H(own.get())));
     // Posts that arrive are not refused.
     desktop.PostKey(main, 0x75);
