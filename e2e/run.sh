@@ -93,7 +93,7 @@ start_kitebar() {
 bar_settings() {  # NAME=VALUE ...
   local pair
   for pair in "$@"; do
-    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f /reg:64 >/dev/null 2>&1 ||
+    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f /reg:32 >/dev/null 2>&1 ||
       fail "cannot set ${pair%%=*} in the registry"
   done
 }
@@ -698,7 +698,7 @@ scenario_cancel_menu() {
 bar_texts() {  # NAME=VALUE ...
   local pair
   for pair in "$@"; do
-    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f /reg:64 >/dev/null 2>&1 ||
+    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f /reg:32 >/dev/null 2>&1 ||
       fail "cannot set ${pair%%=*} in the registry"
   done
 }

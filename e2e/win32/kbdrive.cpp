@@ -70,6 +70,7 @@
 #include "core/number.h"
 #include "core/text.h"
 #include "e2e/win32/kbdrive_driver.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 
@@ -539,8 +540,8 @@ std::string Ended(const Args& a, bool stop) {
 
 std::string RegDelete(const Args& a) {
     const HKEY root = a[1] == "HKLM" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-    const LSTATUS status = ::RegDeleteTreeW(root, Widen(a[2]).c_str());
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? "ok" : "fail error " + std::to_string(status);
+    const LSTATUS status = kb::win32::DeleteKeyTree(root, Widen(a[2]));
+    return status == ERROR_SUCCESS ? "ok" : "fail error " + std::to_string(status);
 }
 
 // Every window has handled its queue and painted, so a screenshot shows

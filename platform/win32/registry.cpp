@@ -93,17 +93,28 @@ std::unique_ptr<platform::RegistryKey> Win32Registry::OpenKey(platform::Registry
                                                               platform::RegistryAccess access) {
     HKEY key = nullptr;
     const REGSAM sam = access == platform::RegistryAccess::Read ? KEY_QUERY_VALUE : kReadWrite;
-    if (::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, sam, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, sam | kRegistryView, &key) != ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<Win32Key>(key);
 }
 
 std::unique_ptr<platform::RegistryKey> Win32Registry::CreateKey(platform::RegistryRoot root, std::string_view path) {
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(RootKey(root), Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWrite, nullptr,
-                          &key, nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(RootKey(root), Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          kReadWrite | kRegistryView, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return std::make_unique<Win32Key>(key);
+}
+
+LSTATUS DeleteKeyTree(HKEY root, const std::wstring& path) {
+    HKEY key = nullptr;
+    const LSTATUS opened = ::RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | kRegistryView, &key);
+    if (opened != ERROR_SUCCESS)
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;
+    const UniqueHkey owned(key);
+    // Its subkeys and values, then the key itself.
+    const LSTATUS emptied = ::RegDeleteTreeW(owned.get(), nullptr);
+    return emptied == ERROR_SUCCESS ? ::RegDeleteKeyExW(root, path.c_str(), kRegistryView, 0) : emptied;
 }
 
 }  // namespace kb::win32

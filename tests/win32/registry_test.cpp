@@ -27,12 +27,13 @@ struct ScratchKey {
     ScratchKey() { Remove(); }
     ~ScratchKey() { Remove(); }
     void Remove() const {
-        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, Widen(path).c_str());
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, Widen(path).c_str());
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, Widen(path));
+        DeleteKeyTree(HKEY_CURRENT_USER, Widen(path));
     }
     void SetRaw(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
         HKEY key = nullptr;
-        ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_ALL_ACCESS | kRegistryView, &key),
+                  ERROR_SUCCESS);
         UniqueHkey owned(key);
         ASSERT_EQ(::RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     }
@@ -40,12 +41,41 @@ struct ScratchKey {
         wchar_t buffer[4096] = {};
         DWORD size = sizeof(buffer) - sizeof(wchar_t);
         DWORD type = 0;
-        if (::RegGetValueW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), name, RRF_RT_ANY, &type, buffer, &size) !=
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_QUERY_VALUE | kRegistryView, &key) !=
             ERROR_SUCCESS)
+            return L"<missing>";
+        const UniqueHkey owned(key);
+        if (::RegGetValueW(key, nullptr, name, RRF_RT_ANY, &type, buffer, &size) != ERROR_SUCCESS)
             return L"<missing>";
         return type == REG_SZ ? std::wstring(buffer) : L"<not REG_SZ>";
     }
 };
+
+// On 64-bit Windows a 32-bit program's key of the machine lies under
+// Software\WOW6432Node: the settings the earlier, 32-bit bar saved there are
+// the ones this build reads, and a key of the same name in the 64-bit view
+// is not.
+TEST(Win32Registry, TheMachinesKeyIsTheOneA32BitProgramSees) {
+    ScratchKey scratch;
+    const auto put = [&](const std::wstring& path, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                    nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const UniqueHkey owned(key);
+        ASSERT_EQ(::RegSetValueExW(key, L"wtSH", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+                  ERROR_SUCCESS);
+    };
+    put(L"Software\\WOW6432Node\\" + Widen(scratch.path.substr(scratch.path.find('\\') + 1)), 0);
+    put(Widen(scratch.path), 1);
+    Win32Registry registry;
+    const auto key = registry.OpenKey(RegistryRoot::LocalMachine, scratch.path, RegistryAccess::Read);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->Read("wtSH")->dword, 0u);
+    // ScratchKey removes the bar's key; this one is in the other view.
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, Widen(scratch.path).c_str(), KEY_WOW64_64KEY, 0);
+}
 
 TEST(Win32Registry, ReadsEachTypeAsItIsAndWritesDwordAndString) {
     ScratchKey scratch;
