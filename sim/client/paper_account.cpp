@@ -124,6 +124,7 @@ auto PaperAccount::Priced(Draft& draft) const -> std::optional<Refusal> {
         if (!limit)
             return Refusal{"price " + Quoted(text) + " is not a valid price", "委托价格不正确"};
         order.price = *limit;
+        order.limit = *limit;
     } else if (best) {
         order.price = *best;
     } else {

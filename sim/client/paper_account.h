@@ -43,6 +43,7 @@ struct Order {
     int type = 0;          // index in the exchange's order-type list; 0 = limit
     std::string typeName;  // that item's text
     Fen price = 0;         // limit price; for a market order the fill price
+    Fen limit = 0;         // the limit price as entered, kept when it fills; 0 for a market order
     std::int64_t quantity = 0;
     OrderStatus status = OrderStatus::Open;
     std::uint32_t millis = 0;

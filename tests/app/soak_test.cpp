@@ -284,12 +284,15 @@ struct Round {
                 continue;
             }
             match->used = true;
+            // The 限价 box as the command read it at its start: a limit
+            // order, else the exchange's market type of the settings.
+            EXPECT_EQ(order.type == 0, match->limit) << "an order type the command did not read";
             if (order.type != 0)
                 continue;
             const sim::Quote& quote = client.Config().quotes.at(order.code);
-            // Limit orders at the default levels fill at the best price.
-            const std::string& best = order.side == Side::Buy ? quote.ask[0] : quote.bid[0];
-            EXPECT_EQ(sim::FormatFen(order.price), best) << "a limit order at another stock's price";
+            // The default price levels: 卖四价 for a buy, 买四价 for a sell.
+            const std::string& level = order.side == Side::Buy ? quote.ask[3] : quote.bid[3];
+            EXPECT_EQ(sim::FormatFen(order.limit), level) << "a limit order at another price than its own stock's";
         }
     }
 
