@@ -18,98 +18,6 @@ constexpr UINT kSharedMoveable = GMEM_MOVEABLE | GMEM_DDESHARE;
     throw CommandError(std::string(platform::kCannotOpenClipboard));
 }
 
-bool IsText(UINT format) {
-    return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT;
-}
-bool IsBitmap(UINT format) {
-    return format == CF_BITMAP || format == CF_DIB || format == CF_DIBV5;
-}
-bool IsMetafile(UINT format) {
-    return format == CF_METAFILEPICT || format == CF_ENHMETAFILE;
-}
-UINT CodePageOf(UINT format) {
-    return format == CF_OEMTEXT ? CP_OEMCP : CP_ACP;
-}
-
-// A text format's content up to its terminating zero, never past the block.
-std::optional<std::wstring> WideTextOf(UINT format, HANDLE data) {
-    GlobalLockScope<char> lock(static_cast<HGLOBAL>(data));
-    if (!lock)
-        return std::nullopt;
-    const SIZE_T bytes = lock.bytes();
-    if (format == CF_UNICODETEXT) {
-        const auto* text = reinterpret_cast<const wchar_t*>(lock.get());
-        const std::size_t units = bytes / sizeof(wchar_t);
-        return std::wstring(text, std::find(text, text + units, L'\0'));
-    }
-    const char* text = lock.get();
-    const int length = static_cast<int>(std::find(text, text + bytes, '\0') - text);
-    if (length == 0)
-        return std::wstring();
-    const int units = ::MultiByteToWideChar(CodePageOf(format), 0, text, length, nullptr, 0);
-    if (units <= 0)
-        return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    ::MultiByteToWideChar(CodePageOf(format), 0, text, length, wide.data(), units);
-    return wide;
-}
-
-std::optional<std::string> BytesOf(HANDLE data) {
-    GlobalLockScope<char> lock(static_cast<HGLOBAL>(data));
-    if (!lock)
-        return std::nullopt;
-    return std::string(lock.get(), std::find(lock.get(), lock.get() + lock.bytes(), '\0'));
-}
-
-std::string Encode(const std::wstring& text, UINT codePage) {
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int bytes = ::WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return {};
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
-    return out;
-}
-
-// What the enumeration has offered so far, to tell the formats the system
-// synthesises (listed after the one they come from) from those a program
-// put there itself.
-struct SeenFormats {
-    std::optional<std::wstring> text;  // the first text format, as UTF-16
-    bool bitmap = false;
-    bool dib = false;
-    bool metafile = false;
-
-    bool Synthesised(UINT format, HANDLE data) const {
-        if (IsText(format)) {
-            if (!text)
-                return false;
-            // A program may put its own, different text beside the Unicode
-            // one; only a text equal to the conversion is left to the system.
-            if (format == CF_UNICODETEXT)
-                return WideTextOf(format, data) == text;
-            return BytesOf(data) == Encode(*text, CodePageOf(format));
-        }
-        if (IsBitmap(format))
-            return bitmap;
-        if (format == CF_PALETTE)
-            return dib;
-        if (IsMetafile(format))
-            return metafile;
-        return false;
-    }
-
-    void Keep(UINT format, HANDLE data) {
-        if (IsText(format) && !text)
-            text = WideTextOf(format, data).value_or(std::wstring());
-        bitmap = bitmap || IsBitmap(format);
-        dib = dib || format == CF_DIB || format == CF_DIBV5;
-        metafile = metafile || IsMetafile(format);
-    }
-};
-
 HANDLE CopyGlobal(HANDLE source) {
     const SIZE_T size = ::GlobalSize(source);
     if (size == 0)
@@ -267,17 +175,16 @@ void TClipBackuper::Backup() {
     for (UINT format = ::EnumClipboardFormats(0); format != 0; format = ::EnumClipboardFormats(format))
         formats.push_back(format);
 
+    // A format the system synthesises is saved too: put back as it reads
+    // now, it reads the same, while the system would synthesise it again
+    // from the locale of the restore (CF_LOCALE), not of the copy.
     std::vector<TClipData> entries;
-    SeenFormats seen;
     for (UINT format : formats) {
         HANDLE data = ::GetClipboardData(format);
-        if (data == nullptr || seen.Synthesised(format, data))
+        if (data == nullptr)
             continue;
-        std::optional<TClipData> copy = Copy(format, data);
-        if (!copy)
-            continue;
-        seen.Keep(format, data);
-        entries.push_back(std::move(*copy));
+        if (std::optional<TClipData> copy = Copy(format, data))
+            entries.push_back(std::move(*copy));
     }
     Entries = std::move(entries);
 }

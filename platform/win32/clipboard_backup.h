@@ -70,10 +70,10 @@ public:
     explicit TClipBackuper(platform::ClipboardTiming timing = {}, ClipboardWait wait = {})
         : m_timing(timing), m_wait(std::move(wait)) {}
 
-    // Every format the clipboard offers, in its enumeration order, except
-    // those the system only synthesises from another one (it synthesises them
-    // again after the restore). Throws CommandError("Cannot open clipboard")
-    // when the clipboard stays held; nothing has changed then.
+    // Every format the clipboard offers, in its enumeration order, those the
+    // system synthesises from another one included. Throws
+    // CommandError("Cannot open clipboard") when the clipboard stays held;
+    // nothing has changed then.
     void Backup();
     // Throws CommandError("Cannot open clipboard") when the clipboard stays
     // held; Entries are kept then, for another try.

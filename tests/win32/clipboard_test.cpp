@@ -168,26 +168,40 @@ TEST_F(ClipboardTest, AnErrorBetweenBackupAndRestoreStillPutsTheContentBack) {
     EXPECT_EQ(Take(), before);
 }
 
-TEST_F(ClipboardTest, FormatsTheSystemSynthesisesAreNotSavedSoNoneIsDuplicated) {
-    PutText(L"只有 Unicode");
+// A program's own GBK text beside its Unicode one, copied while an English
+// keyboard was active (CF_LOCALE 0x0409): both come back as they were. Left
+// to the system, the GBK text would be made again from the Unicode one in
+// code page 1252, as question marks.
+TEST_F(ClipboardTest, TextsOfAnotherLocaleAndSynthesisedFormatsComeBackAsTheyRead) {
+    const std::wstring wide = L"浦发银行";
+    const std::string gbk = "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0";
+    Put([&] {
+        ::SetClipboardData(CF_UNICODETEXT, Global(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)));
+        ::SetClipboardData(CF_TEXT, Global(gbk.c_str(), gbk.size() + 1));
+        const LCID english = 0x0409;
+        ::SetClipboardData(CF_LOCALE, Global(&english, sizeof(english)));
+    });
     const Snapshot before = Take();
-    TClipBackuper backuper;
-    backuper.Backup();
-    for (const TClipData& entry : backuper.Entries) {
-        EXPECT_NE(entry.Format, static_cast<UINT>(CF_TEXT));
-        EXPECT_NE(entry.Format, static_cast<UINT>(CF_OEMTEXT));
-    }
+    ASSERT_EQ(before.bytes.at(CF_TEXT).substr(0, gbk.size()), gbk);
+    auto backup = clipboard.Backup();
     GridCopies();
-    backuper.Restore();
+    backup->Restore();
     EXPECT_EQ(Take(), before);
+
+    // Formats the system makes from one a program put there read the same
+    // after the restore: texts from a Unicode text, pictures from a bitmap.
+    PutText(L"只有 Unicode");
+    const Snapshot text = Take();
+    backup = clipboard.Backup();
+    GridCopies();
+    backup->Restore();
+    EXPECT_EQ(Take(), text);
 
     Put([] { ::SetClipboardData(CF_BITMAP, MakeBitmap()); });
     const Snapshot picture = Take();
-    backuper.Backup();
-    ASSERT_EQ(backuper.Entries.size(), 1u);
-    EXPECT_EQ(backuper.Entries[0].Format, static_cast<UINT>(CF_BITMAP));
+    backup = clipboard.Backup();
     GridCopies();
-    backuper.Restore();
+    backup->Restore();
     EXPECT_EQ(Take(), picture);
 }
 
