@@ -95,8 +95,12 @@ kb() {
     reply="${reply%$'\r'}"
     [ "${reply%% *}" = xdo ] || break
     read -r -a args <<<"${reply#xdo }"
-    xdotool "${args[@]}" 2>>"$e2e_log" || true
-    echo done >&7
+    # kbdrive fails its command on any answer but "done".
+    if xdotool "${args[@]}" 2>>"$e2e_log"; then
+      echo done >&7
+    else
+      echo failed >&7
+    fi
   done
   echo ">> ${line# }" >>"$e2e_log"
   echo "<< $reply" >>"$e2e_log"

@@ -105,6 +105,20 @@ journal_mark() {  # word
   expect_journal "marked $1" 3000
 }
 
+# A mark posted after tradesim's tick reached `tick`: marks until one is
+# handled at that tick or later, then one more, which was posted after it.
+# Whatever the bar posted before that tick is in the journal ahead of it.
+journal_mark_after() {  # tick word
+  local n=0
+  while :; do
+    n=$((n + 1))
+    journal_mark "probe-$n-$2"
+    [ "$(journal_tick "marked probe-$n-$2" 1)" -lt "$1" ] || break
+    sleep 0.05
+  done
+  journal_mark "$2"
+}
+
 trading_title=网上股票交易系统
 
 expect_front() {
@@ -276,8 +290,13 @@ answer_scenario() {  # mode outcome
   expect_balloon "$artifacts/answer_$1-balloon.png"
   if [ "$1" != none ]; then
     [ "$(count_journal "$journal" "answered")" -eq 0 ] || fail "the bar answered the client's box"
-    # The holdings read after the order does not go in behind the box.
-    journal_mark after
+    # The holdings read after the order does not go in behind the box: it
+    # would start (F6) 1000 ms after the click and copy 300 ms later.
+    local click
+    click="$(journal_tick "click BuyButton" 1)"
+    journal_mark_after $((click + 1800)) after
+    [ "$(awk -v t="$click" '$1 > t && /key F6 MainWindow/' "$journal" | wc -l)" -eq 0 ] ||
+      fail "the holdings read started behind the box"
     [ "$(count_journal "$journal" "key Ctrl+C HoldingsGrid")" -eq 0 ] || fail "the holdings were read behind the box"
   fi
 }
@@ -790,6 +809,9 @@ scenario_reduce_all() {
   [ "$sells" = "$expected" ] || fail "sell quantities $sells, not $expected"
   [ "$(count_journal "$journal" "click SellButton")" -eq 3 ] || fail "not three sells submitted"
   # Each wait runs from one sell's click to the start (F6) of what follows.
+  # The bar times it from posting the click, which the client may handle
+  # late, and F6 comes back only once the client has it: the lower bounds
+  # leave 100 ms for the client's lateness and still catch a shortened wait.
   local i click next gap
   for i in 1 2 3; do
     [ $i -lt 3 ] || wait_journal_count "key Ctrl+C HoldingsGrid" 2 4000 || fail "the holdings were not read after the sells"
@@ -797,11 +819,11 @@ scenario_reduce_all() {
     next="$(awk -v t="$click" '$1 > t && /key F6 MainWindow/ { print $1; exit }' "$journal")"
     gap=$((${next:-0} - click))
     if [ $i -lt 3 ]; then
-      ((gap >= 480 && gap <= 1000)) || fail "sell $((i + 1)) started $gap ms after sell $i"
+      ((gap >= 400 && gap <= 1000)) || fail "sell $((i + 1)) started $gap ms after sell $i"
       echo "reduce_all: sell $i -> next sell's F6 $gap ms" >>"$artifacts/timings.txt"
     else
       # The client says nothing: the last sell's answer is watched 3000 ms.
-      ((gap >= 2980 && gap <= 3600)) || fail "the holdings were read $gap ms after the last sell"
+      ((gap >= 2900 && gap <= 3600)) || fail "the holdings were read $gap ms after the last sell"
       echo "reduce_all: last sell -> holdings F6 $gap ms" >>"$artifacts/timings.txt"
     fi
   done
@@ -915,8 +937,9 @@ rect_of() {  # line
 
 # The window's picture with a margin of 8 pixels of what surrounds it.
 window_shot() {  # top file
-  local x y w h
-  read -r x y w h <<<"$(rect_of "$(kb info "$1")")"
+  local x y w h rect
+  rect="$(rect_of "$(kb info "$1")")" || fail "no place of $1"
+  read -r x y w h <<<"$rect"
   kb settle >/dev/null || true
   import -display "$DISPLAY" -window root -crop "$((w + 16))x$((h + 16))+$((x - 8))+$((y - 8))" +repage "$2" \
     2>>"$e2e_log" || fail "no picture of $1"
@@ -935,7 +958,7 @@ scenario_display_scale() {
   bar_settings Left=16 Top=40
   start_tradesim
   start_kitebar
-  local info x y w h bx by bw bh
+  local info x y w h bx by bw bh rect
   info="$(kb info "KitebarForm=")"
   echo "    bar: $info" >>"$e2e_log"
   read -r x y w h <<<"$(rect_of "$info")"
@@ -945,7 +968,8 @@ scenario_display_scale() {
     *) fail "the bar's client area at $KB_E2E_DPI DPI: $info" ;;
   esac
   # 买 is 31 pixels right of the client's left edge and 61 x 26 in the design.
-  read -r bx by bw bh <<<"$(child_rect "KitebarForm=" '"买"')" || fail "no 买 button"
+  rect="$(child_rect "KitebarForm=" '"买"')" || fail "no 买 button"
+  read -r bx by bw bh <<<"$rect"
   local border=$(((w - $(scaled 448)) / 2))
   [ "$((bx - x - border)) $bw $bh" = "$(scaled 31) $(scaled 61) $(scaled 26)" ] ||
     fail "买 at $KB_E2E_DPI DPI: $bx,$by ${bw}x$bh"
@@ -966,8 +990,10 @@ scenario_display_scale() {
   esac
   # GroupBox1 at 7,59 and 473 x 377, 56 pixels below GroupBox2 in the design.
   local gx gy gw gh
-  read -r x y w h <<<"$(child_rect 设置 '"设置"')" || fail "no group 设置"
-  read -r gx gy gw gh <<<"$(child_rect 设置 '"交委托易设置"')" || fail "no group 交委托易设置"
+  rect="$(child_rect 设置 '"设置"')" || fail "no group 设置"
+  read -r x y w h <<<"$rect"
+  rect="$(child_rect 设置 '"交委托易设置"')" || fail "no group 交委托易设置"
+  read -r gx gy gw gh <<<"$rect"
   [ "$((gx - x)) $((gy - y)) $gw $gh" = "0 $(($(scaled 59) - $(scaled 3))) $(scaled 473) $(scaled 377)" ] ||
     fail "交委托易设置 at $KB_E2E_DPI DPI: $gx,$gy ${gw}x$gh (设置 at $x,$y)"
   window_shot 设置 "$artifacts/display-scale-settings.png"
