@@ -63,7 +63,8 @@ public:
     virtual std::string ReadText(Hwnd window) = 0;
     // SendMessage CB_SETCURSEL(index, 0), then WM_COMMAND to the combo itself
     // with wParam MAKEWPARAM(0, CBN_SELCHANGE) and lParam the combo's handle.
-    // False unless the combo took both.
+    // False unless the combo took both, and for an index of 0 or more that
+    // its list does not have (CB_ERR: Windows then selects nothing).
     virtual bool SelectComboItem(Hwnd combo, int index) = 0;
     // EnableWindow(window, TRUE).
     virtual void EnableWindow(Hwnd window) = 0;

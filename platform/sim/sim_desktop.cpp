@@ -359,8 +359,9 @@ bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
     m_counters.messages += 2;
     Record(JournalEntry::Kind::Sent, combo, platform::msg::kCbSetCurSel, static_cast<std::uint64_t>(index));
     Window* w = Find(combo);
+    const bool inList = w != nullptr && index >= 0 && index < static_cast<int>(w->items.size());
     if (w != nullptr)
-        w->selection = (index >= 0 && index < static_cast<int>(w->items.size())) ? index : -1;
+        w->selection = inList ? index : -1;
     Record(JournalEntry::Kind::Sent, combo, platform::msg::kCommand,
            std::uint64_t{platform::notify::kCbnSelChange} << 16, static_cast<std::int64_t>(combo));
     w = Find(combo);
@@ -368,7 +369,7 @@ bool SimDesktop::SelectComboItem(Hwnd combo, int index) {
         return false;
     if (w->program != nullptr)
         w->program->OnComboSelChange(combo);
-    return true;
+    return inList || index < 0;
 }
 
 void SimDesktop::EnableWindow(Hwnd window) {

@@ -204,8 +204,11 @@ std::string Win32Desktop::ReadText(Hwnd window) {
 
 bool Win32Desktop::SelectComboItem(Hwnd combo, int index) {
     const HWND handle = ToHwnd(combo);
-    return Send(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0) &&
-           Send(handle, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(handle));
+    DWORD_PTR answer = 0;
+    if (!Send(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0, &answer))
+        return false;
+    const bool selected = index < 0 || static_cast<LRESULT>(answer) != CB_ERR;
+    return Send(handle, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(handle)) && selected;
 }
 
 void Win32Desktop::EnableWindow(Hwnd window) {

@@ -284,6 +284,22 @@ TEST_F(BuySellTest, ASecondBuyInsideAWaitRunsToItsEndAndTheFirstGoesOn) {
                     }));
 }
 
+// The client's list has no item at the order type's index: the combo then
+// selects nothing, and the order is not pressed with whatever type it had.
+TEST_F(BuySellTest, AnOrderTypeTheClientsListDoesNotHave_IsNotPressed) {
+    desktop.SetComboItems(roles[Role::SellTypeCombo], {"限价委托", "a", "b"});  // 深圳's type is item 4
+    bar.code = "000001";
+    PlaceSell(driver, bar, settings, true);
+    for (const std::string& line : Messages())
+        EXPECT_EQ(line.find("SellButton"), std::string::npos) << line;
+    bar.limitOrder = true;  // item 0: pressed
+    PlaceSell(driver, bar, settings, true);
+    int clicks = 0;
+    for (const std::string& line : Messages())
+        clicks += line.find("SellButton WM_LBUTTONUP") != std::string::npos;
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(BuySellTest, ASellInsideABuysCodeWaitDoesNotChangeTheBuy) {
     settings.SetChecked(name::cbSubmit, true);
     desktop.ScheduleAt(250, [&] {

@@ -54,8 +54,8 @@ protected:
             Name(h, std::string(spec.name));
             roles[spec.role] = h;
         }
-        desktop.SetComboItems(roles[Role::BuyTypeCombo], {"限价委托", "a", "b"});
-        desktop.SetComboItems(roles[Role::SellTypeCombo], {"限价委托", "a", "b"});
+        desktop.SetComboItems(roles[Role::BuyTypeCombo], {"限价委托", "a", "b", "c", "d"});
+        desktop.SetComboItems(roles[Role::SellTypeCombo], {"限价委托", "a", "b", "c", "d"});
         const char* asks[] = {"10.01", "10.02", "10.03", "10.04", "10.05"};
         const char* bids[] = {"9.99", "9.98", "9.97", "9.96", "9.95"};
         for (int i = 0; i < 5; ++i) {

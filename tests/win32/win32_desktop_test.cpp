@@ -116,6 +116,10 @@ TEST_F(DesktopTest, SelectComboItemSetsTheSelectionAndNotifiesTheComboItself) {
     EXPECT_EQ(seen[1].lParam, reinterpret_cast<LPARAM>(combo));
     EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(desktop.ReadText(H(combo)), "本方最优价格");
+    // An index past the list: both messages still go, and the combo says it
+    // took none (Windows then selects nothing, Wine keeps the selection).
+    EXPECT_FALSE(desktop.SelectComboItem(H(combo), 4));
+    EXPECT_EQ(log.Among({CB_SETCURSEL, WM_COMMAND}).size(), 4u);
 }
 
 TEST_F(DesktopTest, PostedKeysArriveAsKeyDownAndKeyUpWithLParamZero) {
