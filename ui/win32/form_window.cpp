@@ -18,7 +18,6 @@ using kb::win32::Widen;
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"KitebarForm";
 constexpr UINT_PTR kSubclassId = 1;
 // Longer hints wrap at this width.
 constexpr int kHintMaxWidth = 600;
@@ -266,7 +265,7 @@ HBRUSH ControlWindow::ControlColor(HDC dc) {
         background = ::GetSysColor(COLOR_WINDOW);
     ::SetTextColor(dc, ToColorRef(m_control.GetFont().color));
     ::SetBkColor(dc, ToColorRef(background));
-    return m_form.Brush(background);
+    return m_form.Brush(dc, background);
 }
 
 LRESULT CALLBACK ControlWindow::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -407,6 +406,9 @@ FormWindow::FormWindow(Win32Backend& backend, Form& form)
             PlaceWindow();
     }
     ApplyIcons();
+    // The taskbar's broadcast after Explorer restarts (the tray icon is added
+    // again) comes from a program below a bar run as administrator.
+    ::ChangeWindowMessageFilterEx(Hwnd(), backend.TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     form.AttachHandle(reinterpret_cast<std::uintptr_t>(Hwnd()));
     form.AttachPeer(this);
     SyncBounds();
@@ -439,11 +441,10 @@ ControlWindow* FormWindow::FindOwning(HWND hwnd) const {
     return nullptr;
 }
 
-HBRUSH FormWindow::Brush(Color color) {
-    auto it = m_brushes.find(color);
-    if (it == m_brushes.end())
-        it = m_brushes.emplace(color, kb::win32::UniqueHbrush(::CreateSolidBrush(ToColorRef(color)))).first;
-    return it->second.get();
+HBRUSH FormWindow::Brush(HDC dc, Color color) {
+    // The DC's own brush: no GDI object per colour the picker ever showed.
+    ::SetDCBrushColor(dc, ToColorRef(color));
+    return static_cast<HBRUSH>(::GetStockObject(DC_BRUSH));
 }
 
 void FormWindow::FocusChanged() {
@@ -639,7 +640,8 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             RECT rc;
             ::GetClientRect(Hwnd(), &rc);
-            ::FillRect(reinterpret_cast<HDC>(wParam), &rc, Brush(Background()));
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            ::FillRect(dc, &rc, Brush(dc, Background()));
             return 1;
         }
         case WM_SETCURSOR:

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +14,9 @@
 #include "ui/win32/window_base.h"
 
 namespace kb::ui::win32 {
+
+// The window class of every form.
+inline constexpr wchar_t kFormClass[] = L"KitebarForm";
 
 class FormWindow;
 class Win32Backend;
@@ -84,7 +86,9 @@ public:
     ControlWindow* Find(HWND hwnd) const;
     // The widget control that hwnd belongs to (a combo's inner edit included).
     ControlWindow* FindOwning(HWND hwnd) const;
-    HBRUSH Brush(Color color);
+    // A brush of the colour for painting on dc (WM_CTLCOLOR*, the erase),
+    // valid while that painting lasts.
+    HBRUSH Brush(HDC dc, Color color);
     Color Background() const;
     void FocusChanged();
     void UpdateHint(ControlWindow& control);
@@ -115,7 +119,6 @@ private:
     Win32Backend& m_backend;
     Form& m_form;
     std::vector<std::unique_ptr<ControlWindow>> m_controls;
-    std::map<Color, kb::win32::UniqueHbrush> m_brushes;
     kb::win32::UniqueHfont m_hintFont;
     kb::win32::UniqueHicon m_bigIcon;
     kb::win32::UniqueHicon m_smallIcon;
