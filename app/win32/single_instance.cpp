@@ -1,5 +1,7 @@
 #include "app/win32/single_instance.h"
 
+#include "ui/win32/form_window.h"
+
 namespace kb::app::win32 {
 
 namespace {
@@ -33,10 +35,14 @@ SingleInstance::SingleInstance() {
     ::SetLastError(ERROR_SUCCESS);
     m_mapping.reset(
         ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Record), kRecordName));
-    // Without the record (the system refused it) this start is a bar of its
-    // own, as every start was before.
-    m_first = !m_mapping || ::GetLastError() != ERROR_ALREADY_EXISTS;
-    m_published.reset(::CreateEventW(nullptr, TRUE, FALSE, kPublishedName));
+    const DWORD error = ::GetLastError();
+    // A bar run as administrator made the record with rights this start
+    // lacks: the record is there all the same. Without it for any other
+    // reason this start is a bar of its own, as every start was before.
+    m_recordDenied = !m_mapping && error == ERROR_ACCESS_DENIED;
+    m_first = !m_recordDenied && (!m_mapping || error != ERROR_ALREADY_EXISTS);
+    if (!m_recordDenied)
+        m_published.reset(::CreateEventW(nullptr, TRUE, FALSE, kPublishedName));
 }
 
 void SingleInstance::Publish(HWND bar, UINT showMessage) {
@@ -55,6 +61,8 @@ void SingleInstance::Publish(HWND bar, UINT showMessage) {
 }
 
 bool SingleInstance::ShowRunning(UINT showMessage, DWORD waitMs) {
+    if (m_recordDenied)
+        return ShowBarOfTheSession(showMessage);
     // The first start may still be making its bar.
     if (!m_published || ::WaitForSingleObject(m_published.get(), waitMs) != WAIT_OBJECT_0)
         return false;
@@ -66,8 +74,21 @@ bool SingleInstance::ShowRunning(UINT showMessage, DWORD waitMs) {
     DWORD owner = 0;
     if (!::IsWindow(bar) || ::GetWindowThreadProcessId(bar, &owner) == 0 || owner != record->processId)
         return false;
+    return Show(bar, owner, showMessage);
+}
+
+bool SingleInstance::ShowBarOfTheSession(UINT showMessage) {
+    // The bar is the form without a title; its dialogs have theirs.
+    const HWND bar = ::FindWindowW(kb::ui::win32::kFormClass, L"");
+    DWORD owner = 0;
+    if (bar == nullptr || ::GetWindowThreadProcessId(bar, &owner) == 0)
+        return false;
+    return Show(bar, owner, showMessage);
+}
+
+bool SingleInstance::Show(HWND bar, DWORD processId, UINT showMessage) {
     // This start came from the trader: it may hand the foreground on.
-    ::AllowSetForegroundWindow(record->processId);
+    ::AllowSetForegroundWindow(processId);
     return ::PostMessageW(bar, showMessage, 0, 0) != FALSE;
 }
 

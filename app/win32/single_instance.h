@@ -21,7 +21,9 @@ public:
     // The first start, once its bar exists: lets later starts find it.
     void Publish(HWND bar, UINT showMessage);
     // A later start: posts showMessage to the running bar, waiting at most
-    // waitMs for it to be published. False when no bar could be asked.
+    // waitMs for it to be published. False when no bar could be asked. A bar
+    // run as administrator is found by its window, its record being closed
+    // to a start without those rights.
     bool ShowRunning(UINT showMessage, DWORD waitMs);
 
 private:
@@ -31,7 +33,11 @@ private:
         ULONGLONG window;
     };
 
+    bool ShowBarOfTheSession(UINT showMessage);
+    static bool Show(HWND bar, DWORD processId, UINT showMessage);
+
     bool m_first = true;
+    bool m_recordDenied = false;
     kb::win32::UniqueHandleObject m_mapping;
     kb::win32::UniqueHandleObject m_published;
 };
