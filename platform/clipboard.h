@@ -50,7 +50,8 @@ public:
     // The CF_UNICODETEXT content up to its terminating zero; empty when the
     // clipboard offers no Unicode text.
     virtual std::string ReadUnicodeText() = 0;
-    // Replaces the whole content with one CF_UNICODETEXT entry.
+    // Replaces the whole content with one CF_UNICODETEXT entry. Throws
+    // CommandError when the clipboard cannot be opened or does not take it.
     virtual void WriteUnicodeText(const std::string& text) = 0;
 };
 

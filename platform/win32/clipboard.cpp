@@ -103,8 +103,9 @@ void Win32Clipboard::WriteUnicodeText(const std::string& text) {
     if (!open)
         ThrowCannotOpen();
     ::EmptyClipboard();
-    if (::SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr)
-        memory.release();
+    if (::SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr)
+        throw CommandError("The text cannot be put on the clipboard");
+    memory.release();
 }
 
 bool Win32Clipboard::RestoreOrDefer(std::unique_ptr<TClipBackuper> backup, bool wait) {
