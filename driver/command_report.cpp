@@ -68,9 +68,13 @@ std::string SeriesNoticeBody(const std::vector<CommandReport>& orders) {
 }
 
 void Reporter::Report(const CommandReport& report) {
-    if (report.journal && m_journal != nullptr && !m_journal->Write(report) && !m_toldJournalFailure) {
-        m_toldJournalFailure = true;
-        m_notify("无法写入委托日志", m_journal->PathFor(report.time));
+    if (report.journal && m_journal != nullptr) {
+        // Told once while the file stays closed to the bar, and again the
+        // next time it is.
+        const bool written = m_journal->Write(report);
+        if (!written && !m_toldJournalFailure)
+            m_notify("无法写入委托日志", m_journal->PathFor(report.time));
+        m_toldJournalFailure = !written;
     }
     if (report.clientElevated) {
         if (!m_toldElevated)

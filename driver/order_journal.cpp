@@ -85,8 +85,15 @@ std::string OrderJournal::Open(const platform::LocalTime& time) {
 }
 
 bool OrderJournal::Write(const CommandReport& report) {
-    const std::string path = Open(report.time);
-    return !path.empty() && m_files.AppendFile(path, JournalRow(report));
+    m_waiting.push_back({report.time, JournalRow(report)});
+    while (!m_waiting.empty()) {
+        const Row& row = m_waiting.front();
+        const std::string path = Open(row.time);
+        if (path.empty() || !m_files.AppendFile(path, row.text))
+            return false;
+        m_waiting.pop_front();
+    }
+    return true;
 }
 
 }  // namespace kb::driver

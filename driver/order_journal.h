@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,20 @@ public:
     // the file's path, or empty when that failed.
     std::string Open(const platform::LocalTime& time);
     // Appends the report's row to the file of its day. False when it could
-    // not be written; the command goes on regardless.
+    // not be written (a spreadsheet holding the file against writers); the
+    // row then waits, in order, and goes in before the next row that can be
+    // written. The command goes on regardless.
     bool Write(const CommandReport& report);
+    // Rows written by no Write yet.
+    std::size_t Waiting() const { return m_waiting.size(); }
 
 private:
+    struct Row {
+        platform::LocalTime time;
+        std::string text;
+    };
     platform::Files& m_files;
+    std::deque<Row> m_waiting;
 };
 
 // A field as CSV has it: quoted, with its quotes doubled, when it holds a

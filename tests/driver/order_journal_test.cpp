@@ -127,6 +127,38 @@ struct Told {
     }
 };
 
+// A spreadsheet holding the file against writers: the rows wait, in order,
+// and go in before the next row once it lets go; the trader is told once
+// each time the file becomes unwritable.
+TEST(Reporter, RowsThatCannotBeWrittenWait_AndEachSpellOfFailureIsToldOnce) {
+    MemoryFiles files;
+    OrderJournal journal(files);
+    Told told;
+    Reporter reporter(&journal, told.Notify());
+    CommandReport first = Buy();
+    reporter.Report(first);
+    files.failWrites = true;
+    CommandReport second = Buy(), third = Buy();
+    second.quantity = "200";
+    third.quantity = "300";
+    reporter.Report(second);
+    reporter.Report(third);
+    EXPECT_EQ(journal.Waiting(), 2u);
+    files.failWrites = false;
+    CommandReport fourth = Buy();
+    fourth.quantity = "400";
+    reporter.Report(fourth);
+    EXPECT_EQ(journal.Waiting(), 0u);
+    EXPECT_EQ(files.files.at(kToday), std::string("\xEF\xBB\xBF") + kHeader + JournalRow(first) + JournalRow(second) +
+                                          JournalRow(third) + JournalRow(fourth));
+    files.failWrites = true;
+    reporter.Report(Buy());
+    std::size_t failures = 0;
+    for (const auto& notice : told.notices)
+        failures += notice.first == "无法写入委托日志";
+    EXPECT_EQ(failures, 2u);
+}
+
 TEST(Reporter, AFailedJournalWriteIsToldOnce_AndTheReportStillReachesTheTrader) {
     MemoryFiles files;
     files.failWrites = true;

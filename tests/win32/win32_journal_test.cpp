@@ -23,7 +23,7 @@ driver::CommandReport Report(int millisecond) {
     return r;
 }
 
-TEST(Win32OrderJournal, AppendsRowsToTodaysFile_AndAReaderHoldingItOpenForWritingStopsNothing) {
+TEST(Win32OrderJournal, AppendsRowsToTodaysFile_AndARowAReaderKeptOutGoesInLater) {
     Win32Files files;
     const std::string folder = files.UserDataFolder();
     ASSERT_TRUE(folder.ends_with("\\Kitebar\\")) << folder;
@@ -43,16 +43,18 @@ TEST(Win32OrderJournal, AppendsRowsToTodaysFile_AndAReaderHoldingItOpenForWritin
         EXPECT_TRUE(journal.Write(Report(2)));
     }
     {
-        // One that keeps others from writing: the row is lost, nothing else.
+        // One that keeps others from writing, as Excel does: the row waits.
         const UniqueFileHandle locker(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(locker);
         EXPECT_FALSE(journal.Write(Report(3)));
     }
+    // Let go: the waiting row goes in before the next.
+    EXPECT_TRUE(journal.Write(Report(4)));
     const std::optional<std::string> text = files.ReadFile(path);
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text,
-              "\xEF\xBB\xBF" + driver::JournalHeader() + driver::JournalRow(Report(1)) + driver::JournalRow(Report(2)));
+    EXPECT_EQ(*text, "\xEF\xBB\xBF" + driver::JournalHeader() + driver::JournalRow(Report(1)) +
+                         driver::JournalRow(Report(2)) + driver::JournalRow(Report(3)) + driver::JournalRow(Report(4)));
     EXPECT_NE(text->find("\"浦发,银行\""), std::string::npos);
     EXPECT_TRUE(::DeleteFileW(Widen(path).c_str()));
 }
