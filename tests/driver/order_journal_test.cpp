@@ -127,14 +127,18 @@ struct Told {
     }
 };
 
+// A reporter writing to a journal in memory, and what it told.
+struct ReporterTest : ::testing::Test {
+    MemoryFiles files;
+    OrderJournal journal{files};
+    Told told;
+    Reporter reporter{&journal, told.Notify()};
+};
+
 // A spreadsheet holding the file against writers: the rows wait, in order,
 // and go in before the next row once it lets go; the trader is told once
 // each time the file becomes unwritable.
-TEST(Reporter, RowsThatCannotBeWrittenWait_AndEachSpellOfFailureIsToldOnce) {
-    MemoryFiles files;
-    OrderJournal journal(files);
-    Told told;
-    Reporter reporter(&journal, told.Notify());
+TEST_F(ReporterTest, RowsThatCannotBeWrittenWait_AndEachSpellOfFailureIsToldOnce) {
     CommandReport first = Buy();
     reporter.Report(first);
     files.failWrites = true;
@@ -225,11 +229,7 @@ TEST(Reporter, WhatTheTraderIsTold_AndWhatTheJournalKeeps) {
     }
 }
 
-TEST(Reporter, AnElevatedClientIsToldOncePerRun_AndNeverJournalledAsSent) {
-    MemoryFiles files;
-    OrderJournal journal(files);
-    Told told;
-    Reporter reporter(&journal, told.Notify());
+TEST_F(ReporterTest, AnElevatedClientIsToldOncePerRun_AndNeverJournalledAsSent) {
     CommandReport refused = Buy();
     refused.answers.clear();
     refused.buttonPressed = false;
