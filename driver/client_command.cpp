@@ -18,19 +18,19 @@ ClientCommand::ClientCommand(Driver& driver, OrderBar& bar, std::string name)
 }
 
 bool ClientCommand::MayStart(Hwnd trading) {
-    if (m_modifiersHeld || (m_startedByKeys && !WaitForModifiersUp(m_driver))) {
-        m_startedByKeys = false;
-        m_modifiersHeld = true;
-        Stop(command_text::kModifiersHeld);
-        return false;
-    }
     if (std::exchange(m_startedByKeys, false)) {
+        m_modifiersHeld = !WaitForModifiersUp(m_driver);
         // The trader's key-ups wait in the input queue of the window in
         // front, often the client's, and a busy client takes a key posted
         // meanwhile before them: it would read F6 as Ctrl+F6. Once it has
         // answered from its loop, it is free to take them before the first
         // key is posted.
-        m_driver.desktop().Synchronize(trading);
+        if (!m_modifiersHeld)
+            m_driver.desktop().Synchronize(trading);
+    }
+    if (m_modifiersHeld) {
+        Stop(command_text::kModifiersHeld);
+        return false;
     }
     if (ClientRefusesInput(m_driver.desktop(), trading, m_refusedBefore)) {
         report.clientElevated = true;
