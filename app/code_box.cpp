@@ -25,6 +25,11 @@ void TfrmMain::Timer1Timer() {
     code.SetHint(decision.fill->name);
 }
 
+void TfrmMain::SetCommandCode(const std::string& stockCode) {
+    code.SetText(stockCode);
+    m_pickup.Forget();
+}
+
 std::string TfrmMain::StockName(const std::string& stockCode) {
     return charts::LookupCodeTable(m_codeTable.Lines(), stockCode);
 }

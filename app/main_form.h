@@ -236,6 +236,9 @@ public:
     // ---- the code box and the chart pickup (code_box.cpp)
     void codeKeyPress(char32_t& key);
     void Timer1Timer();
+    // A code a reduction puts into the box. Nobody typed it, so the next
+    // tick's pickup puts the chart's stock back.
+    void SetCommandCode(const std::string& stockCode);
 
 private:
     void SetUpControls();

@@ -11,7 +11,7 @@ namespace kb::app {
 namespace {
 
 quantity::BarWriters BoxWriters(TfrmMain& bar) {
-    return {[&bar](const std::string& text) { bar.code.SetText(text); },
+    return {[&bar](const std::string& text) { bar.SetCommandCode(text); },
             [&bar](const std::string& text) { bar.count.SetText(text); }};
 }
 

@@ -252,6 +252,18 @@ TEST(BarOrders, ClearingEveryHolding_JournalsEachSell_AndSaysItAllInOneBalloon) 
                             inTheWay + "\r\n");
 }
 
+TEST(BarOrders, TheCodeAReductionLeavesInTheBox_GivesWayToTheChartAtTheNextTick) {
+    Trader t;
+    t.sim.AddWindow(0, "TChart", 0, "大智慧 - [平安银行]");
+    t.bar->Timer1Timer();
+    ASSERT_EQ(t.bar->code.Text(), "000001");
+    t.bar->miSellAll.Click();
+    EXPECT_EQ(t.bar->code.Text(), "300750");  // the last holding sold
+    t.bar->Timer1Timer();
+    EXPECT_EQ(t.bar->code.Text(), "000001");
+    EXPECT_EQ(t.bar->code.Hint(), "平安银行");
+}
+
 TEST(BarOrders, ClearingEveryHoldingOfAClientThatRefusesInput_StopsAtItsFirstKey) {
     Trader t;
     driver::RefreshHoldings(t.bar->GetDriver(), *t.bar, false);  // lists from an earlier read
