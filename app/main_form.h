@@ -244,6 +244,8 @@ private:
     void SetUpControls();
     void SetUpMenus();
     void ConnectEvents();
+    // Shows or hides the bar, with MIMin's caption to match.
+    void SetBarVisible(bool visible);
     void Trace(const std::string& name) {
         if (m_trace)
             m_trace(name);

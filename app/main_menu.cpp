@@ -26,7 +26,14 @@ void TfrmMain::popmainPopup() {
 
 void TfrmMain::MIMinClick() {
     Trace("MIMinClick");
-    SetVisible(!Visible());
+    SetBarVisible(!Visible());
+}
+
+void TfrmMain::SetBarVisible(bool visible) {
+    // A show runs FormShow, whose launch wait dispatches messages with the
+    // bar counting as shown: the item says what it does then too.
+    MIMin.SetCaption(visible ? "最小化" : "显示");
+    SetVisible(visible);
     MIMin.SetCaption(Visible() ? "最小化" : "显示");
 }
 

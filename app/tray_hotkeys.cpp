@@ -46,8 +46,7 @@ void TfrmMain::Notify(const std::string& title, const std::string& body) {
 
 void TfrmMain::ShowForSecondStart() {
     Trace("ShowForSecondStart");
-    Show();
-    MIMin.SetCaption("最小化");
+    SetBarVisible(true);
     GetApp().GetBackend().SetForegroundWindow(*this);
 }
 
@@ -69,8 +68,7 @@ void TfrmMain::FormKeyDown(std::uint16_t& key, ui::ShiftState shift) {
 
 void TfrmMain::TrayCallback(std::uint32_t mouseMessage) {
     if (mouseMessage == platform::msg::kLButtonDblClk) {
-        Show();
-        MIMin.SetCaption("最小化");
+        SetBarVisible(true);
     }
     if (mouseMessage == platform::msg::kLButtonDown || mouseMessage == platform::msg::kRButtonDown) {
         ui::Backend& backend = GetApp().GetBackend();

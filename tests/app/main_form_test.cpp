@@ -461,9 +461,25 @@ TEST_F(MainForm, ShowingOrHidingFromTheIconOrMenuDuringTheLaunchWaitOfFormShow) 
     EXPECT_EQ(std::count(b.trace.begin(), b.trace.end(), "FormShow"), 1);
     EXPECT_TRUE(bar.Visible());
 
+    // Inside the wait the bar counts as shown and the item says so: the
+    // trader's pick hides the bar, and the hide sticks.
     bar.MIMinClick();
-    inWait = [&] { bar.MIMin.Click(); };
+    std::string inWaitCaption;
+    inWait = [&] {
+        inWaitCaption = bar.MIMin.Caption();
+        bar.MIMin.Click();
+    };
     bar.MIMinClick();
+    EXPECT_EQ(inWaitCaption, "最小化");
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(bar.MIMin.Caption(), "显示");
+
+    inWait = [&] {
+        inWaitCaption = bar.MIMin.Caption();
+        bar.MIMin.Click();
+    };
+    bar.TrayCallback(515);
+    EXPECT_EQ(inWaitCaption, "最小化");
     EXPECT_FALSE(bar.Visible());
     EXPECT_EQ(bar.MIMin.Caption(), "显示");
 }
