@@ -80,7 +80,9 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
         // A field a control did not take (its window gone, or a hung client
         // that would take the posted click later) leaves a stale code, type
         // or price on the page: then the order button is not pressed. A role
-        // that was not found is skipped, not a failure.
+        // that was not found is skipped, not a failure; but without the code
+        // or the quantity box the client would send its own stock or amount,
+        // so the button is not pressed then either.
         bool fieldsTaken = true;
         const auto taken = [&fieldsTaken](Hwnd window, bool ok) { fieldsTaken = fieldsTaken && (window == 0 || ok); };
 
@@ -122,6 +124,10 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
                 std::string("交易系统的最大可") + (side == OrderSide::Sell ? "卖" : "买") + "数量为 " + entry.quantity;
         else if (!fieldsTaken)
             entry.notPressable = "交易系统没有接受填写的内容";
+        else if (controls[roles.code] == 0)
+            entry.notPressable = "委托页面上没有证券代码框";
+        else if (controls[roles.quantity] == 0)
+            entry.notPressable = "委托页面上没有委托数量框";
         else if (entry.button == 0)
             entry.notPressable = "委托页面上没有委托按钮";
         return entry;

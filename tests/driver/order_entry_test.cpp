@@ -144,6 +144,27 @@ TEST_F(OrderEntryTest, NoClickWhenAFieldDidNotReachItsControl) {
     EXPECT_EQ(Messages(start).back(), "400 post BuyButton WM_LBUTTONUP 0 0");
 }
 
+// Without its code or quantity box the page keeps the client's own: an
+// order pressed then would be for another stock or another amount.
+TEST_F(OrderEntryTest, NoClickWhenThePageHasNoCodeOrNoQuantityBox) {
+    const std::pair<Role, const char*> cases[] = {
+        {Role::BuyCodeEdit, "委托页面上没有证券代码框"},
+        {Role::BuyQuantityEdit, "委托页面上没有委托数量框"},
+    };
+    for (const auto& [missing, why] : cases) {
+        const RoleSpec& spec = SpecOf(missing);
+        SCOPED_TRACE(spec.name);
+        desktop.DestroyHostWindow(roles[missing]);
+        const std::uint64_t start = desktop.Elapsed();
+        EXPECT_EQ(FillOrder(driver, main, OrderSide::Buy, "600000", 0, 0, "1000").notPressable, why);
+        EnterBuyOrder(driver, "600000", 0, 0, "1000", true);
+        for (const std::string& line : Messages(start))
+            EXPECT_EQ(line.find("BuyButton"), std::string::npos) << line;
+        roles[missing] = desktop.AddWindow(page, spec.className, spec.id, "");
+        Name(roles[missing], std::string(spec.name));
+    }
+}
+
 TEST_F(OrderEntryTest, SubmitOffFillsEverythingAndClicksNothing) {
     EnterBuyOrder(driver, "600000", 1, 0, "1000", false);
     EXPECT_EQ(TextOf(Role::BuyCodeEdit), "600000");
