@@ -24,26 +24,32 @@ struct QuantityBar : ::testing::Test {
     TfrmMain& bar = *owned;
 };
 
+// 600000: 5000 available, 9500 buyable; every item's share of either amount
+// is its own, so an item wired to another fraction or side shows.
+struct FractionCase {
+    ui::MenuItem* item;
+    const char* ofSellable;
+    const char* ofBuyable;
+};
+
+std::vector<FractionCase> FractionCases(TfrmMain& bar) {
+    return {
+        {&bar.mi1to2, "2500", "4800"}, {&bar.mi1to3, "1700", "3200"}, {&bar.mi1to4, "1300", "2400"},
+        {&bar.mi1to5, "1000", "1900"}, {&bar.mi1to8, "700", "1200"},  {&bar.N1101, "500", "1000"},
+        {&bar.mi2to3, "3400", "6400"}, {&bar.mi3to4, "3800", "7200"}, {&bar.mi1to1, "5000", "9500"},
+    };
+}
+
 TEST_F(QuantityBar, FractionItems_FillTheBoxWithTheirShareOfTheSellableAmount) {
-    struct Case {
-        ui::MenuItem* item;
-        const char* expected;
-    };
-    // 000002: 2300 available.
-    const Case cases[] = {
-        {&bar.mi1to2, "1200"}, {&bar.mi1to3, "800"},  {&bar.mi1to4, "600"},
-        {&bar.mi1to5, "500"},  {&bar.mi1to8, "300"},  {&bar.N1101, "300"},
-        {&bar.mi2to3, "1600"}, {&bar.mi3to4, "1800"}, {&bar.mi1to1, "2300"},
-    };
-    bar.code.SetText("000002");
-    for (const Case& c : cases) {
+    bar.code.SetText("600000");
+    for (const FractionCase& c : FractionCases(bar)) {
         bar.count.SetText("7");
         c.item->Click();
-        EXPECT_EQ(bar.count.Text(), c.expected) << c.item->Caption();
+        EXPECT_EQ(bar.count.Text(), c.ofSellable) << c.item->Caption();
     }
     bar.count.SetText("");
     bar.count.HandleDblClick();
-    EXPECT_EQ(bar.count.Text(), "2300");
+    EXPECT_EQ(bar.count.Text(), "5000");
     EXPECT_TRUE(backend.Messages().empty());
 }
 
@@ -53,8 +59,11 @@ TEST_F(QuantityBar, BuyPositionTicked_FractionsAndDoubleClickTakeTheBuyableAmoun
     bar.cbMMC.Click();
     ASSERT_TRUE(bar.cbMMC.Checked());
     const std::size_t since = sim.client.Journal().size();
-    bar.mi1to2.Click();
-    EXPECT_EQ(bar.count.Text(), "4800");  // of 9500 buyable, not of the 5000 held
+    for (const FractionCase& c : FractionCases(bar)) {
+        bar.count.SetText("7");
+        c.item->Click();
+        EXPECT_EQ(bar.count.Text(), c.ofBuyable) << c.item->Caption();  // not of the 5000 held
+    }
     bar.count.HandleDblClick();
     EXPECT_EQ(bar.count.Text(), "9500");
     EXPECT_TRUE(sim.JournalSince(since, "copy holdings").empty());
