@@ -15,8 +15,8 @@ namespace names = settings::name;
 
 constexpr std::size_t kBufferUnits = kWindowTextLimit + 1;
 
-std::optional<Hwnd> LoginWindow(Driver& driver, const settings::Settings& settings) {
-    return ReadHandle(driver.FindClientLoginWindow(settings.Text(names::XDDir)));
+std::optional<Hwnd> LoginWindow(Driver& driver, const settings::Settings& settings, platform::Files& files) {
+    return ReadHandle(driver.FindClientLoginWindow(settings.Text(names::XDDir), files));
 }
 
 bool IsClass(Driver& driver, Hwnd window, std::string_view className) {
@@ -76,25 +76,30 @@ Hwnd LoginOkButton(Driver& driver, Hwnd login) {
     return 0;
 }
 
-void FillIfFound(Driver& driver, Hwnd box, std::string_view setting, const settings::Settings& settings) {
-    if (box != 0)
-        FillLoginField(driver, box, Trim(settings.Text(setting)));
+// False when the box is there and did not take its text.
+bool FillIfFound(Driver& driver, Hwnd box, std::string_view setting, const settings::Settings& settings) {
+    return box == 0 || FillLoginField(driver, box, Trim(settings.Text(setting)));
 }
 
 }  // namespace
 
-void FillLoginField(Driver& driver, Hwnd window, const std::string& text) {
+bool FillLoginField(Driver& driver, Hwnd window, const std::string& text) {
     driver.desktop().EnableWindow(window);
-    driver.desktop().SetText(window, text);
+    return driver.desktop().SetText(window, text);
 }
 
-void AutoLogin(Driver& driver, const settings::Settings& settings) {
-    const std::optional<Hwnd> login = LoginWindow(driver, settings);
+void AutoLogin(Driver& driver, const settings::Settings& settings, platform::Files& files) {
+    const std::optional<Hwnd> login = LoginWindow(driver, settings, files);
     if (!login)
         return;
-    FillIfFound(driver, AccountCombo(driver, *login), names::edZhanghao, settings);
-    FillIfFound(driver, TradePasswordEdit(driver, *login), names::edPWD, settings);
-    FillIfFound(driver, CommPasswordEdit(driver, *login), names::edPWD2, settings);
+    // A client that does not answer yet (still connecting) drops the text
+    // while a posted OK would wait in its queue: a login with an empty
+    // account or password, which brokers count towards locking the account.
+    bool filled = FillIfFound(driver, AccountCombo(driver, *login), names::edZhanghao, settings);
+    filled = FillIfFound(driver, TradePasswordEdit(driver, *login), names::edPWD, settings) && filled;
+    filled = FillIfFound(driver, CommPasswordEdit(driver, *login), names::edPWD2, settings) && filled;
+    if (!filled)
+        return;
     driver.PumpWait(kLoginOkDelayMs);
     const Hwnd ok = LoginOkButton(driver, *login);
     if (ok != 0)
@@ -112,15 +117,15 @@ void LaunchTradingClient(Driver& driver, const settings::Settings& settings, con
         return;
     if (ReadHandle(driver.FindTradingWindow()))
         return;
-    if (LoginWindow(driver, settings)) {
+    if (LoginWindow(driver, settings, seams.files)) {
         if (settings.Checked(names::cbAutoLogin))
-            AutoLogin(driver, settings);
+            AutoLogin(driver, settings, seams.files);
         return;
     }
     seams.shell.Open(seams.owner, path);
     driver.PumpWait(waitMs);
     if (settings.Checked(names::cbAutoLogin))
-        AutoLogin(driver, settings);
+        AutoLogin(driver, settings, seams.files);
 }
 
 }  // namespace kb::driver

@@ -30,13 +30,14 @@ void LaunchTradingClient(Driver& driver, const settings::Settings& settings, con
 
 // Types the trimmed account and passwords into the client's login window, if
 // there is one now, and presses its OK button a second later. A missing
-// control skips only its own step. The client's login window is one that a
-// program in XDDir's folder owns (Driver::FindClientLoginWindow): a window of
-// another program, however titled, is never typed into.
-void AutoLogin(Driver& driver, const settings::Settings& settings);
+// control skips only its own step; a box that does not take its text leaves
+// the OK button alone. The client's login window is one that a program in
+// XDDir's folder owns (Driver::FindClientLoginWindow): a window of another
+// program, however titled, is never typed into.
+void AutoLogin(Driver& driver, const settings::Settings& settings, platform::Files& files);
 
 // Enables the box, since clients show some disabled until clicked, then sets
-// its text.
-void FillLoginField(Driver& driver, Hwnd window, const std::string& text);
+// its text; false when the box did not take it.
+bool FillLoginField(Driver& driver, Hwnd window, const std::string& text);
 
 }  // namespace kb::driver

@@ -19,17 +19,6 @@ constexpr std::array<std::string_view, 6> kUntitledClasses = {
     "ComboLBox", "#32768", "tooltips_class32", "IME", "MSCTFIME UI", "SysShadow",
 };
 
-// The folder of a program file's path, in one form for comparing: either
-// slash, ASCII letters upper-cased as Windows ignores their case. Empty for
-// a path without a folder.
-std::string ProgramFolder(std::string_view path) {
-    std::string folder = UpperAscii(path);
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    const std::size_t slash = folder.rfind('\\');
-    folder.resize(slash == std::string::npos ? 0 : slash);
-    return folder;
-}
-
 CommandError NoOrderPage() {
     return CommandError("'' is not a valid integer value");
 }
@@ -128,12 +117,13 @@ std::string Driver::FindLoginWindow() {
     return FirstTopWindow(client_text::kLoginWindow);
 }
 
-std::string Driver::FindClientLoginWindow(std::string_view clientPath) {
-    const std::string folder = ProgramFolder(clientPath);
-    if (folder.empty())
+std::string Driver::FindClientLoginWindow(const std::string& clientPath, platform::Files& files) {
+    if (clientPath.empty())
         return {};
-    return FirstTopWindow(client_text::kLoginWindow,
-                          [&](Hwnd window) { return ProgramFolder(m_desktop.ProgramPath(window)) == folder; });
+    return FirstTopWindow(client_text::kLoginWindow, [&](Hwnd window) {
+        const std::string program = m_desktop.ProgramPath(window);
+        return !program.empty() && files.SameFolder(program, clientPath);
+    });
 }
 
 Hwnd Driver::SearchOrderPage(Hwnd trading) {

@@ -15,6 +15,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "platform/pump.h"
 #include "platform/system_numbers.h"
 
@@ -111,9 +112,10 @@ public:
     std::string FindTradingWindow();
     std::string FindLoginWindow();
     // The front-most login window that a program in the folder of the
-    // client's program file owns: the one the credentials may go to. Another
-    // program's window titled alike never gets them.
-    std::string FindClientLoginWindow(std::string_view clientPath);
+    // client's program file owns (the folder as the files see it, whatever
+    // the spelling): the one the credentials may go to. Another program's
+    // window titled alike never gets them.
+    std::string FindClientLoginWindow(const std::string& clientPath, platform::Files& files);
     std::string FindOrderPanel();
     // The ordinal-th descendant of the order page (1-based) whose class is
     // exactly className and whose control ID is id; 0 if none.

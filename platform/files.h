@@ -40,6 +40,11 @@ public:
         (void)path;
         return false;
     }
+    // Whether two files lie in one folder, however each path spells it. By
+    // default the folders' spellings are compared, with either slash and
+    // ASCII letters of either case alike; a path without a folder lies in
+    // none.
+    virtual bool SameFolder(const std::string& fileA, const std::string& fileB);
     // Removes the file; true also when there was none.
     virtual bool RemoveFile(const std::string& path) { return !FileExists(path); }
 

@@ -327,7 +327,7 @@ void SimDesktop::SendCtrlKey(Hwnd window, std::uint8_t key) {
 }
 
 bool SimDesktop::SetText(Hwnd window, const std::string& text) {
-    if (window == 0 || Refuses(window))
+    if (window == 0 || Refuses(window) || m_sendsTimeOut.count(window) != 0)
         return false;
     WaitForProgram(window);
     ++m_counters.messages;

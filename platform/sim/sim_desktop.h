@@ -91,6 +91,9 @@ public:
     // to it holds the sender until then (spells shorter than the send bound).
     // Once free it handles the sent message before anything posted.
     void KeepProgramBusy(std::uint64_t ms) { m_programBusyUntil = std::max(m_programBusyUntil, m_now + ms); }
+    // A window of a thread that stays hung past the send bound: a text sent
+    // to it is not set (the send gives up), while posted input still queues.
+    void SetSendsTimeOut(Hwnd window) { m_sendsTimeOut.insert(window); }
     Hwnd Foreground() const { return m_foreground; }
     // The trader's keyboard: a key held down or let go.
     void SetKeyDown(std::uint8_t key, bool down);
@@ -220,6 +223,7 @@ private:
     std::vector<Hwnd> m_topLevel;  // front first
     std::deque<std::function<void()>> m_posted;
     std::uint64_t m_programBusyUntil = 0;
+    std::set<Hwnd> m_sendsTimeOut;
     Hwnd m_nextHandle = 0x10010;
     Hwnd m_foreground = 0;
     bool m_ctrlDown = false;

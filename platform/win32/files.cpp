@@ -32,6 +32,38 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+struct FolderId {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+    bool operator==(const FolderId&) const = default;
+};
+
+// The folder a file's path lies in, by what it is rather than how it is
+// spelled: a short name, another case, doubled or dotted separators, a path
+// relative to the current folder, a link or a substituted drive all come to
+// the one folder. Nullopt when it cannot be opened.
+std::optional<FolderId> FolderOf(const std::string& file) {
+    const std::wstring path = Widen(file);
+    const DWORD units = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (units == 0)
+        return std::nullopt;
+    std::wstring full(units, L'\0');
+    wchar_t* name = nullptr;
+    const DWORD length = ::GetFullPathNameW(path.c_str(), units, full.data(), &name);
+    // A path ending in a separator names no file.
+    if (length == 0 || length >= units || name == nullptr)
+        return std::nullopt;
+    full.resize(static_cast<std::size_t>(name - full.data()));
+    const UniqueFileHandle folder(::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!folder || !::GetFileInformationByHandle(folder.get(), &info))
+        return std::nullopt;
+    return FolderId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 }  // namespace
 
 std::string Win32Files::ExecutableFolder() {
@@ -114,6 +146,14 @@ bool Win32Files::RemoveFile(const std::string& path) {
         return true;
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool Win32Files::SameFolder(const std::string& fileA, const std::string& fileB) {
+    const std::optional<FolderId> a = FolderOf(fileA);
+    const std::optional<FolderId> b = FolderOf(fileB);
+    if (a && b)
+        return *a == *b;
+    return Files::SameFolder(fileA, fileB);
 }
 
 std::string Win32Files::GbkToUtf8(std::string_view bytes) {

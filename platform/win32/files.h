@@ -15,6 +15,7 @@ public:
     std::string UserDataFolder() override;
     bool CreateFolder(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;
+    bool SameFolder(const std::string& fileA, const std::string& fileB) override;
     std::string GbkToUtf8(std::string_view bytes) override;
     std::string Utf8ToGbk(std::string_view text) override;
 };

@@ -308,7 +308,7 @@ TEST_P(LoginLayout, FillsWhatIsThereAndSkipsWhatIsMissing) {
     names_[login] = "Login";
     Make(login, GetParam().children);
     desktop.ClearJournal();
-    AutoLogin(driver, settings);
+    AutoLogin(driver, settings, files);
     EXPECT_EQ(Journal(0), GetParam().journal);
     EXPECT_EQ(desktop.Elapsed(), 1000u);
 }
@@ -341,9 +341,28 @@ INSTANTIATE_TEST_SUITE_P(
             "only the OK button", {{"Ok", "Button", "确定(&Y)"}}, {"1000 post Ok 513 0", "1000 post Ok 514 0"}}));
 
 TEST_F(Launch, AutoLoginWithoutALoginWindow_DoesNothing) {
-    AutoLogin(driver, settings);
+    AutoLogin(driver, settings, files);
     EXPECT_TRUE(desktop.Journal().empty());
     EXPECT_EQ(desktop.Elapsed(), 0u);
+}
+
+// A client still connecting may drop a sent text while the posted OK would
+// wait in its queue: a login with an empty password, which brokers count.
+TEST_F(Launch, ABoxThatDoesNotTakeItsText_LeavesTheOkButtonAlone) {
+    const Hwnd login = desktop.AddWindow(0, "#32770", 0, "用户登录");
+    names_[login] = "Login";
+    names_[desktop.AddWindow(login, "ComboBox", 0, "")] = "Combo";
+    const Hwnd trade = desktop.AddWindow(login, "Edit", 0, "");
+    names_[trade] = "Trade";
+    names_[desktop.AddWindow(login, "Edit", 0, "")] = "Comm";
+    names_[desktop.AddWindow(login, "Button", 0, "确定(&Y)")] = "Ok";
+    desktop.SetSendsTimeOut(trade);
+    desktop.ClearJournal();
+    AutoLogin(driver, settings, files);
+    desktop.RunFor(3000);
+    for (const std::string& line : Journal(0))
+        EXPECT_EQ(line.find(" Ok "), std::string::npos) << line;
+    EXPECT_EQ(desktop.GetText(trade), "");
 }
 
 // The bar's show handler and "打开交易系统" run the launch.

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "charts/code_table_file.h"
 #include "platform/win32/files.h"
@@ -46,6 +48,43 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     EXPECT_TRUE(files.FileExists(files.ExecutableFolder() + "files_win32_tests.exe"));
     ::DeleteFileW(win32::Widen(path).c_str());
     ::RemoveDirectoryW(win32::Widen(folder).c_str());
+}
+
+// The login window's program and XDDir name one folder in many spellings:
+// each must come to the same folder, and another folder never.
+TEST(Win32Files, SameFolderKnowsAFolderByWhatItIsNotByItsSpelling) {
+    win32::Win32Files files;
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    std::string base = win32::Narrow(temp);
+    if (base.ends_with("\\"))
+        base.pop_back();
+    const std::string client = base + "\\KB Client Folder";
+    const std::string other = base + "\\KB Client Other";
+    ::CreateDirectoryW(win32::Widen(client).c_str(), nullptr);
+    ::CreateDirectoryW(win32::Widen(other).c_str(), nullptr);
+    const std::string program = client + "\\xiadan.exe";
+
+    std::vector<std::string> same = {
+        program,
+        base + "\\\\KB Client Folder\\\\xiadan.exe",
+        base + "\\.\\KB Client Folder\\XIADAN.EXE",
+        base + "\\KB Client Other\\..\\kb client folder\\launcher.exe",
+        base + "/KB Client Folder/xiadan.exe",
+    };
+    wchar_t shortName[MAX_PATH] = {};
+    if (::GetShortPathNameW(win32::Widen(client).c_str(), shortName, MAX_PATH) > 0)
+        same.push_back(win32::Narrow(shortName) + "\\xiadan.exe");
+    ASSERT_TRUE(::SetCurrentDirectoryW(win32::Widen(base).c_str()));
+    same.push_back("KB Client Folder\\xiadan.exe");
+    for (const std::string& path : same)
+        EXPECT_TRUE(files.SameFolder(program, path)) << path;
+
+    for (const std::string& path : {other + "\\xiadan.exe", base + "\\xiadan.exe", client + "\\sub\\xiadan.exe",
+                                    std::string("xiadan.exe"), std::string()})
+        EXPECT_FALSE(files.SameFolder(program, path)) << path;
+    ::RemoveDirectoryW(win32::Widen(client).c_str());
+    ::RemoveDirectoryW(win32::Widen(other).c_str());
 }
 
 }  // namespace
