@@ -679,7 +679,10 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             m_form.Close();
             return 0;
         case WM_KEYDOWN:
-            m_form.HandleKeyDown(static_cast<std::uint16_t>(wParam), ShiftNow());
+            // The form's own keys start commands: once per press, as the
+            // shortcuts do (see Win32Backend::PreTranslate).
+            if ((lParam & (LPARAM{1} << 30)) == 0)
+                m_form.HandleKeyDown(static_cast<std::uint16_t>(wParam), ShiftNow());
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {

@@ -123,6 +123,11 @@ FormWindow* Win32Backend::FindForm(HWND hwnd) const {
 bool Win32Backend::PreTranslate(MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
         return false;
+    // A key held down repeats its key-down. Typing goes on repeating, but a
+    // shortcut or Enter runs its command once per press: a held Ctrl+F7
+    // must not sell once for every repeat.
+    constexpr LPARAM kWasDown = LPARAM{1} << 30;
+    const bool repeat = (msg.lParam & kWasDown) != 0;
     for (const auto& [form, window] : m_forms) {
         ControlWindow* control = window->FindOwning(msg.hwnd);
         if (!control)
@@ -132,9 +137,11 @@ bool Win32Backend::PreTranslate(MSG& msg) {
         const auto key = static_cast<std::uint16_t>(msg.wParam);
         // The framework's rule: a popup menu's shortcuts act while the focus
         // is on a control that carries the menu, and only then.
-        if (PopupMenu* menu = widget.GetPopupMenu())
-            if (menu->IsShortCut(MakeShortCut(key, shift)))
+        if (PopupMenu* menu = widget.GetPopupMenu()) {
+            const ShortCut shortCut = MakeShortCut(key, shift);
+            if (repeat ? menu->FindShortCut(shortCut) != nullptr : menu->IsShortCut(shortCut))
                 return true;
+        }
         if (widget.Kind() == ControlKind::ComboBox && ::SendMessageW(control->Hwnd(), CB_GETDROPPEDSTATE, 0, 0))
             return false;
         if (key == VK_TAB && !shift.ctrl && !shift.alt) {
@@ -145,7 +152,8 @@ bool Win32Backend::PreTranslate(MSG& msg) {
         if (key == VK_RETURN && !shift.alt && widget.Kind() != ControlKind::Memo) {
             Button* button = window->Widget().ActiveButton(&widget);
             if (button && button->Enabled() && button->Visible()) {
-                button->Click();
+                if (!repeat)
+                    button->Click();
                 return true;
             }
         }

@@ -274,6 +274,35 @@ TEST_F(BarWindow, EnterClicksTheDefaultButton_FromTheBoxesAndCheckBoxes_AndAFocu
     EXPECT_EQ(Count("btBuyClick"), expectedBuys);
 }
 
+// A key held down repeats: the box types each repeat, a shortcut or Enter
+// starts its command once per press.
+TEST_F(BarWindow, AHeldKeyTypesOnButAShortcutOrEnterRunsOncePerPress) {
+    const auto hold = [](WORD vk, int downs) {
+        for (int i = 0; i < downs; ++i)
+            SendKey(vk, true);
+        SendKey(vk, false);
+    };
+    bar->code.SetText("");
+    Focus(bar->code);
+    hold('5', 3);
+    EXPECT_TRUE(PumpUntil([&] { return bar->code.Text() == "555"; })) << bar->code.Text();
+
+    hold(VK_RETURN, 4);
+    ASSERT_TRUE(PumpUntil([&] { return Count("btBuyClick") == 1; }));
+    Focus(bar->count);
+    SendKey(VK_CONTROL, true);
+    hold('A', 4);
+    SendKey(VK_CONTROL, false);
+    ASSERT_TRUE(PumpUntil([&] { return Count("mi1to2Click") == 1; }));
+    // A second press is a second command; the repeats came before it.
+    Press('A', {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return Count("mi1to2Click") >= 2; }));
+    Settle();
+    EXPECT_EQ(Count("mi1to2Click"), 2);
+    EXPECT_EQ(Count("btBuyClick"), 1);
+    bar->code.SetText("");  // as the tests after this one find the box
+}
+
 TEST_F(BarWindow, TabVisitsTheControlsInTabOrder) {
     Focus(bar->moveit);
     const std::vector<ui::Control*> order = {&bar->btBuy, &bar->code,      &bar->btSell, &bar->count,
