@@ -44,6 +44,7 @@ trap 'e2e_stop_driver; kb_stop_xvfb' EXIT
 e2e_prepare_prefix
 e2e_start_driver "$build/e2e/kbdrive.exe"
 kb reg-delete HKLM 'Software\Kitebar' >/dev/null
+kb reg-delete HKCU 'Software\Kitebar' >/dev/null
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/Kitebar
 
 journal="$out/journal.txt"

@@ -174,16 +174,25 @@ void SaveSetting(platform::RegistryKey& key, platform::DataProtection& protectio
 std::unique_ptr<platform::RegistryKey> OpenForLoading(const Store& store) {
     using platform::RegistryAccess;
     using platform::RegistryRoot;
-    std::unique_ptr<platform::RegistryKey> key =
-        store.registry.OpenKey(store.root, store.keyPath, RegistryAccess::Read);
-    if (!key || !key->HasValues()) {
-        const RegistryRoot other =
-            store.root == RegistryRoot::CurrentUser ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
-        if (auto fallback = store.registry.OpenKey(other, store.keyPath, RegistryAccess::Read);
-            fallback && fallback->HasValues())
-            return fallback;
-    }
-    return key;
+    std::unique_ptr<platform::RegistryKey> own =
+        store.registry.OpenKey(RegistryRoot::CurrentUser, store.keyPath, RegistryAccess::Read);
+    if (own && own->HasValues())
+        return own;
+    if (auto machine = store.registry.OpenKey(RegistryRoot::LocalMachine, store.keyPath, RegistryAccess::Read);
+        machine && machine->HasValues())
+        return machine;
+    return own;
+}
+
+void WriteKey(const Store& store, platform::RegistryRoot root, const BarPlacement& bar, const Settings& settings) {
+    const std::unique_ptr<platform::RegistryKey> key = store.registry.CreateKey(root, store.keyPath);
+    if (!key)
+        return;
+    WriteDword(*key, kLeft, static_cast<std::uint32_t>(bar.BarLeft()));
+    WriteDword(*key, kTop, static_cast<std::uint32_t>(bar.BarTop()));
+    WriteDword(*key, kBgColor, bar.BarColour());
+    for (const SettingDef& def : Definitions())
+        SaveSetting(*key, store.protection, def, settings);
 }
 
 }  // namespace
@@ -213,14 +222,9 @@ void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings) {
 }
 
 void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings) {
-    const std::unique_ptr<platform::RegistryKey> key = store.registry.CreateKey(store.root, store.keyPath);
-    if (!key)
-        return;
-    WriteDword(*key, kLeft, static_cast<std::uint32_t>(bar.BarLeft()));
-    WriteDword(*key, kTop, static_cast<std::uint32_t>(bar.BarTop()));
-    WriteDword(*key, kBgColor, bar.BarColour());
-    for (const SettingDef& def : Definitions())
-        SaveSetting(*key, store.protection, def, settings);
+    WriteKey(store, platform::RegistryRoot::CurrentUser, bar, settings);
+    if (store.root == platform::RegistryRoot::LocalMachine)
+        WriteKey(store, platform::RegistryRoot::LocalMachine, bar, settings);
 }
 
 std::string ProtectCredential(platform::DataProtection& protection, std::string_view text) {

@@ -50,10 +50,14 @@ struct Store {
     platform::RegistryRoot root = platform::RegistryRoot::LocalMachine;
 };
 
-// Where the settings live for the whole run, picked once at start: under
-// the local machine's root when the key can be opened or created there to
-// read and write its values (an administrator), else under the current
-// user's root, where a standard user may write.
+// Each user keeps the settings under the current user's root, which a
+// standard user may write too, and loads them from there; an empty key
+// there starts from the local machine's key (an administrator's, or the
+// earlier bar's). A save writes the user's key, and the machine's as well
+// when the store's root is the local machine's: ChooseSettingsRoot picks
+// that once at start when the key can be opened or created there to read
+// and write its values (an administrator). So a trader who starts the bar
+// now as administrator and now not always finds what was saved last.
 platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::string_view keyPath = kKeyPath);
 
 // Puts the stored bar position and colour and every stored setting in place;

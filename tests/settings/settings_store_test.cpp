@@ -353,7 +353,7 @@ TEST_F(SettingsStore, AValueThatCannotBeWrittenStopsTheSaveAndIsNamed) {
             EXPECT_NE(message.find(std::string("'") + c.failing + "'"), std::string::npos) << message;
             EXPECT_EQ(message.find("hunter2"), std::string::npos);
         }
-        EXPECT_EQ(fresh.Values(kKeyPath).size(), c.writtenBefore);
+        EXPECT_EQ(fresh.Values(platform::RegistryRoot::CurrentUser, kKeyPath).size(), c.writtenBefore);
         EXPECT_EQ(fresh.OpenKeyCount(), 0);
     }
 }
@@ -367,8 +367,13 @@ TEST_F(SettingsStore, AFailedProtectionStopsTheSaveBeforeTheCredential) {
     } catch (const CommandError& e) {
         EXPECT_NE(std::string(e.what()).find("'edZhanghao'"), std::string::npos);
     }
-    EXPECT_FALSE(Stored("edZhanghao"));
-    EXPECT_EQ(StoredNames().back(), "XDDir");
+    // The user's key is written first, and the save stopped in it.
+    using Root = platform::RegistryRoot;
+    EXPECT_FALSE(registry.Value(Root::CurrentUser, kKeyPath, "edZhanghao"));
+    const auto written = registry.Values(Root::CurrentUser, kKeyPath);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().name, "XDDir");
+    EXPECT_TRUE(StoredNames().empty());
 }
 
 TEST_F(SettingsStore, AKeyThatCannotBeOpenedOrCreatedIsLeftAloneSilently) {
@@ -462,6 +467,39 @@ TEST_F(SettingsStore, TheFirstStartAsAdministrator_StartsFromWhatTheTraderSavedA
     EXPECT_EQ(loaded.ItemIndex(name::wtSZ), 0);
     EXPECT_EQ(loaded.Text(name::edPWD), "pw");
     EXPECT_EQ(adminBar.left, 300);
+}
+
+// The bar tells the trader to start it as administrator when the client runs
+// so; a start from the Startup folder is a normal one. Whichever way the bar
+// starts, it finds what either way saved last.
+TEST_F(SettingsStore, StartsAsAdministratorAndNot_EachFindsWhatWasSavedLast) {
+    using Root = platform::RegistryRoot;
+    const auto start = [this](bool administrator) {
+        registry.SetReadOnly(Root::LocalMachine, !administrator);
+        return Store{registry, protection, kKeyPath, ChooseSettingsRoot(registry)};
+    };
+    const auto saveAs = [&](bool administrator, int wtSH, const std::string& password) {
+        const Store store = start(administrator);
+        FakeBar startBar;
+        Settings saved;
+        LoadSettings(store, startBar, saved);
+        saved.SetItemIndex(name::wtSH, wtSH);
+        saved.SetText(name::edPWD, password);
+        SaveSettings(store, startBar, saved);
+    };
+    const auto loadAs = [&](bool administrator) {
+        FakeBar startBar;
+        Settings loaded;
+        LoadSettings(start(administrator), startBar, loaded);
+        return std::make_pair(loaded.ItemIndex(name::wtSH), loaded.Text(name::edPWD));
+    };
+    saveAs(false, 0, "first");
+    saveAs(true, 1, "second");
+    EXPECT_EQ(loadAs(false), std::make_pair(1, std::string("second")));
+    saveAs(false, 0, "third");
+    EXPECT_EQ(loadAs(true), std::make_pair(0, std::string("third")));
+    // The machine's key holds what the administrator saved, for other users.
+    EXPECT_EQ(registry.Value(kKeyPath, "wtSH")->dword, 1u);
 }
 
 }  // namespace
