@@ -110,6 +110,10 @@ void Form::HandleTaskbarCreated() {
     Raise(OnTaskbarCreated);
 }
 
+void Form::HandleEndSession() {
+    Raise(OnEndSession);
+}
+
 Button* Form::ActiveButton(Control* focused) const {
     if (focused && focused->Kind() == ControlKind::Button)
         return static_cast<Button*>(focused);

@@ -57,12 +57,16 @@ public:
     std::function<void(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)> OnMessage;
     // The shell (task bar) was restarted.
     std::function<void()> OnTaskbarCreated;
+    // The Windows session ends (shutdown or log-off): the program is ended
+    // soon after, without its forms being closed or destroyed.
+    std::function<void()> OnEndSession;
 
     // ---- entry points of the backends
     void HandleMoving(Rect& proposed);
     void HandleHotKey(std::uint32_t id, std::uint32_t modifiers, std::uint32_t key);
     void HandleMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
     void HandleTaskbarCreated();
+    void HandleEndSession();
     // The keyboard focus moved to focused (null: elsewhere): tells every
     // push button whether it now acts on Enter.
     void HandleFocusChanged(Control* focused);

@@ -192,6 +192,7 @@ void TfrmSetting::SetUpControls() {
 
 void TfrmSetting::ConnectEvents() {
     OnShow = [this] { FormShow(); };
+    OnEndSession = [this] { FormEndSession(); };
     setcolor.OnClick = [this] { setcolorClick(); };
     setfont.OnClick = [this] { setfontClick(); };
     Image1.OnMouseDown = [this](ui::MouseButton b, ui::ShiftState s, int x, int y) { Image1MouseDown(b, s, x, y); };

@@ -92,6 +92,7 @@ public:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    void FormEndSession();
 
     // ---- handlers
     void setcolorClick();

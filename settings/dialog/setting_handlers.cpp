@@ -37,6 +37,13 @@ void TfrmSetting::FormDestroy() {
                                   [this](const std::string& text) { ShowMessage(text); });
 }
 
+void TfrmSetting::FormEndSession() {
+    // A shutdown or log-off ends the program without destroying the dialog:
+    // the edited table is written now. No message can be answered then.
+    if (m_files)
+        charts::SaveCodeTableFile(m_codeTable, *m_files, m_codeTableFiles, [](const std::string&) {});
+}
+
 void TfrmSetting::setcolorClick() {
     ColorDialog1.SetColor(Panel1.GetColor());
     if (!ColorDialog1.Execute())

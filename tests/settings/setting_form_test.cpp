@@ -430,5 +430,17 @@ TEST_F(Dialog, TheCodeTableFileIsReadAtCreation_AndWrittenAtTheEndOnlyWhenEdited
     EXPECT_TRUE(backend.Messages().empty());
 }
 
+// A shutdown or log-off ends the program without destroying the dialog.
+TEST_F(Dialog, AnEditedCodeTableIsWrittenWhenTheWindowsSessionEnds) {
+    files.files[kCodeFile] = "000001\t平安银行";
+    Make();
+    form->HandleEndSession();
+    EXPECT_EQ(files.files[kCodeFile], "000001\t平安银行");
+    form->Memo1.HandleEdited("600036\t招商银行");
+    form->HandleEndSession();
+    EXPECT_EQ(files.files[kCodeFile], "600036\t招商银行");
+    EXPECT_TRUE(backend.Messages().empty());
+}
+
 }  // namespace
 }  // namespace kb::settings

@@ -678,6 +678,10 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             m_form.Close();
             return 0;
+        case WM_ENDSESSION:
+            if (wParam)
+                m_form.HandleEndSession();
+            return 0;
         case WM_KEYDOWN:
             // The form's own keys start commands: once per press, as the
             // shortcuts do (see Win32Backend::PreTranslate).

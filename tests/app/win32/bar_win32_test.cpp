@@ -303,6 +303,19 @@ TEST_F(BarWindow, AHeldKeyTypesOnButAShortcutOrEnterRunsOncePerPress) {
     bar->code.SetText("");  // as the tests after this one find the box
 }
 
+// Windows ends the program after WM_ENDSESSION without closing its windows;
+// a session end that was called off is no end.
+TEST_F(BarWindow, TheEndOfTheWindowsSessionReachesTheForm) {
+    int ends = 0;
+    bar->OnEndSession = [&] { ++ends; };
+    ::SendMessageW(hwnd, WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(ends, 0);
+    ::SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(ends, 1);
+    bar->OnEndSession = nullptr;
+    EXPECT_TRUE(bar->Visible());
+}
+
 TEST_F(BarWindow, TabVisitsTheControlsInTabOrder) {
     Focus(bar->moveit);
     const std::vector<ui::Control*> order = {&bar->btBuy, &bar->code,      &bar->btSell, &bar->count,
