@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/number.h"
+#include "settings/settings_store.h"
 
 namespace kb::quantity {
 
@@ -39,6 +40,13 @@ bool AddPreset(settings::Settings& settings) {
         !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const auto value = digits ? ReadInteger(text) : std::nullopt;
     if (!value || *value <= 0 || *value % kLot != 0)
+        return false;
+    // No more presets, and no longer a stored list, than the store loads
+    // again: past either the next start would find none of them.
+    std::size_t stored = text.size();
+    for (const std::string& item : items)
+        stored += item.size() + 1;
+    if (items.size() >= settings::kMaxPresets || stored > settings::kMaxStoredTextBytes)
         return false;
     items.push_back(text);
     const int last = static_cast<int>(items.size()) - 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "settings/settings_store.h"
 
 namespace kb::quantity {
 namespace {
@@ -47,6 +48,25 @@ TEST_F(PresetList, AddAcceptsOnlyANewPositiveMultipleOf100_AsTyped) {
             EXPECT_EQ(Text(), c.text);
         }
     }
+}
+
+// What a save writes loads again: the list stops where the store's caps are.
+TEST_F(PresetList, AddStopsAtWhatTheStoreLoadsAgain) {
+    Texts many;
+    for (std::size_t i = 1; i < settings::kMaxPresets; ++i)
+        many.push_back(std::to_string(i * 100));
+    Set(many, -1, "99900");
+    EXPECT_TRUE(quantity::AddPreset(settings));
+    Set(Items(), -1, "100000");
+    EXPECT_FALSE(quantity::AddPreset(settings));
+    EXPECT_EQ(Items().size(), settings::kMaxPresets);
+
+    // Leading zeros as typed make long items: the stored text's cap.
+    const std::string padded(1000, '0');
+    Set({padded + "100", padded + "200", padded + "300"}, -1, padded + "400");
+    EXPECT_TRUE(quantity::AddPreset(settings));
+    Set(Items(), -1, padded + "500");
+    EXPECT_FALSE(quantity::AddPreset(settings));
 }
 
 TEST_F(PresetList, DeleteSelectsTheFollowingItemOrTheNewLast) {
