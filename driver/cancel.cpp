@@ -35,6 +35,7 @@ const CancelButton* ButtonFor(std::string_view kind) {
 void CancelOrders(Driver& driver, OrderBar& bar, const std::string& kind, bool show) {
     const CancelButton* button = ButtonFor(kind);
     ClientCommand command(driver, bar, button ? std::string(button->command) : kind);
+    command.report.cancel = true;
     const Hwnd trading = OpenOrderPage(driver, bar, show, command);
     if (trading != 0) {
         const Hwnd window = button ? driver.controls()[button->role] : 0;

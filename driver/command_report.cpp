@@ -9,7 +9,14 @@ namespace {
 
 constexpr std::string_view kNotSent = "没有发送：";
 constexpr std::string_view kNoAnswer = "已按下委托按钮，交易系统没有提示";
+constexpr std::string_view kNoAnswerToCancel = "已按下撤单按钮，交易系统没有提示";
 constexpr std::string_view kFilledIn = "已填入委托页面，没有按下委托按钮";
+
+std::string Unanswered(const CommandReport& report) {
+    if (!report.buttonPressed)
+        return std::string(kFilledIn);
+    return std::string(report.cancel ? kNoAnswerToCancel : kNoAnswer);
+}
 
 std::string Answers(const CommandReport& report, std::string_view separator) {
     std::string text;
@@ -40,7 +47,7 @@ std::string NoticeBody(const CommandReport& report) {
         return "没有发送。" + report.notSent;
     if (!report.answers.empty())
         return Answers(report, "\n");
-    return std::string(report.buttonPressed ? kNoAnswer : kFilledIn);
+    return Unanswered(report);
 }
 
 std::string Outcome(const CommandReport& report) {
@@ -50,7 +57,7 @@ std::string Outcome(const CommandReport& report) {
         return std::string(kNotSent) + report.notSent;
     if (!report.answers.empty())
         return Answers(report, " / ");
-    return std::string(report.buttonPressed ? kNoAnswer : kFilledIn);
+    return Unanswered(report);
 }
 
 std::string SeriesNoticeTitle(const std::string& command, std::size_t orders) {

@@ -27,6 +27,8 @@ struct CommandReport {
     std::string quantity;
     // The order or cancel button was pressed.
     bool buttonPressed = false;
+    // A cancel: its button is one of the client's cancel buttons.
+    bool cancel = false;
     // Why nothing reached the client; empty when the command sent its input.
     std::string notSent;
     // The client refused the input as one run as administrator does.

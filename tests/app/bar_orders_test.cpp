@@ -282,6 +282,10 @@ TEST(BarOrders, ACancelIsJournalled_AndTheClientsAnswerTold) {
     t.bar->miCCBuy.Click();
     EXPECT_EQ(t.backend.Balloons(), (std::vector<Balloon>{{"撤买", "【提示】没有可撤销的委托"}}));
     EXPECT_EQ(t.Rows(), "2026-12-23 10:00:00.000,撤买,,,,,,,是,【提示】没有可撤销的委托\r\n");
+
+    Trader silent;  // a client that says nothing: the cancel button was pressed
+    silent.bar->miCCSell.Click();
+    EXPECT_EQ(silent.backend.Balloons(), (std::vector<Balloon>{{"撤卖", "已按下撤单按钮，交易系统没有提示"}}));
 }
 
 TEST(BarOrders, AQuantityToolStoppedByADialog_IsToldButNotJournalled) {

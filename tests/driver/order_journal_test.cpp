@@ -67,12 +67,13 @@ TEST(OrderJournal, OneFileADay_ByteOrderMarkAndHeaderOnce_ThenARowPerReport) {
     cancel.time = {2026, 12, 23, 14, 0, 0, 999, 3};
     cancel.command = "撤买";
     cancel.buttonPressed = true;
+    cancel.cancel = true;
     ASSERT_TRUE(journal.Write(cancel));
     EXPECT_EQ(files.folders, std::set<std::string>{"C:\\Users\\trader\\AppData\\Local\\Kitebar\\"});
     EXPECT_EQ(files.files.at(kToday), std::string("\xEF\xBB\xBF") + kHeader +
                                           "2026-12-23 09:31:05.042,买入,600000,浦发银行,买入,限价委托,10.62,1000,是,"
                                           "【提示】您的买入委托已成功提交， 合同编号：1001\r\n"
-                                          "2026-12-23 14:00:00.999,撤买,,,,,,,是,已按下委托按钮，交易系统没有提示\r\n");
+                                          "2026-12-23 14:00:00.999,撤买,,,,,,,是,已按下撤单按钮，交易系统没有提示\r\n");
 
     CommandReport tomorrow = Buy();
     tomorrow.time.day = 24;
@@ -197,6 +198,10 @@ TEST(Reporter, WhatTheTraderIsTold_AndWhatTheJournalKeeps) {
     filledIn.answers.clear();
     CommandReport noAnswer = Buy();
     noAnswer.answers.clear();
+    CommandReport cancelled;
+    cancelled.command = "撤卖";
+    cancelled.buttonPressed = true;
+    cancelled.cancel = true;
     CommandReport noCode;
     noCode.command = "全部撤单";
     noCode.notSent = "找不到交易系统的委托页面";
@@ -214,6 +219,10 @@ TEST(Reporter, WhatTheTraderIsTold_AndWhatTheJournalKeeps) {
          noAnswer,
          {{"买入 600000 1000股", "已按下委托按钮，交易系统没有提示"}},
          "已按下委托按钮，交易系统没有提示"},
+        {"a cancel pressed, and the client said nothing",
+         cancelled,
+         {{"撤卖", "已按下撤单按钮，交易系统没有提示"}},
+         "已按下撤单按钮，交易系统没有提示"},
         {"a command without code or quantity",
          noCode,
          {{"全部撤单", "没有发送。找不到交易系统的委托页面"}},
