@@ -15,4 +15,6 @@ set +e
 wine "$@"
 rc=$?
 set -e
+# A test that fails before printing anything says at least that much.
+[ $rc -eq 0 ] || echo "wine-run: $(basename "$1") ended with exit code $rc" >&2
 exit $rc
