@@ -171,6 +171,19 @@ void SaveSetting(platform::RegistryKey& key, platform::DataProtection& protectio
     }
 }
 
+// Where Windows kept the machine key's values for the earlier, 32-bit bar
+// when a standard user ran it: it asked for no rights of its own, so its
+// writes went to the user's virtual store (under WOW6432Node on 64-bit
+// Windows), where only it saw them.
+std::vector<std::string> VirtualStorePaths(std::string_view keyPath) {
+    constexpr std::string_view kSoftware = "Software\\";
+    if (!keyPath.starts_with(kSoftware))
+        return {};
+    const std::string_view rest = keyPath.substr(kSoftware.size());
+    const std::string store = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\";
+    return {store + "WOW6432Node\\" + std::string(rest), store + std::string(rest)};
+}
+
 std::unique_ptr<platform::RegistryKey> OpenForLoading(const Store& store) {
     using platform::RegistryAccess;
     using platform::RegistryRoot;
@@ -178,6 +191,11 @@ std::unique_ptr<platform::RegistryKey> OpenForLoading(const Store& store) {
         store.registry.OpenKey(RegistryRoot::CurrentUser, store.keyPath, RegistryAccess::Read);
     if (own && own->HasValues())
         return own;
+    for (const std::string& path : VirtualStorePaths(store.keyPath)) {
+        if (auto earlier = store.registry.OpenKey(RegistryRoot::CurrentUser, path, RegistryAccess::Read);
+            earlier && earlier->HasValues())
+            return earlier;
+    }
     if (auto machine = store.registry.OpenKey(RegistryRoot::LocalMachine, store.keyPath, RegistryAccess::Read);
         machine && machine->HasValues())
         return machine;

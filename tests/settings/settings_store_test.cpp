@@ -444,6 +444,32 @@ TEST_F(SettingsStore, AStandardUserStartsFromTheMachinesValues_AndKeepsTheirOwnU
     EXPECT_EQ(nextBar.left, 300);
 }
 
+// The earlier 32-bit bar asked for no rights: run as a standard user, its
+// machine key's values went to the user's virtual store, where only it saw
+// them. An upgrade starts from there, before the machine's own key.
+TEST_F(SettingsStore, AnUpgradeStartsFromWhatTheEarlierBarKeptInTheUsersVirtualStore) {
+    using Root = platform::RegistryRoot;
+    const std::string earlier = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kitebar";
+    PutDword("wtSH", 2);  // the machine's key, from an administrator's start long ago
+    registry.PutDword(Root::CurrentUser, earlier, "wtSH", 0);
+    registry.PutDword(Root::CurrentUser, earlier, "Left", 300);
+    registry.PutDword(Root::CurrentUser, earlier, "Top", 40);
+    registry.SetReadOnly(Root::LocalMachine, true);
+    const Store user{registry, protection, kKeyPath, ChooseSettingsRoot(registry)};
+    LoadSettings(user, bar, settings);
+    EXPECT_EQ(settings.ItemIndex(name::wtSH), 0);
+    EXPECT_EQ(bar.left, 300);
+
+    // From the first save on, the user's own key; the virtual store stays.
+    settings.SetItemIndex(name::wtSH, 1);
+    SaveSettings(user, bar, settings);
+    Settings next;
+    FakeBar nextBar;
+    LoadSettings(user, nextBar, next);
+    EXPECT_EQ(next.ItemIndex(name::wtSH), 1);
+    EXPECT_EQ(registry.Values(Root::CurrentUser, earlier).size(), 3u);
+}
+
 // A trader told to start the bar as administrator (the client runs so) finds
 // the settings saved as a standard user, not the dialog's defaults.
 TEST_F(SettingsStore, TheFirstStartAsAdministrator_StartsFromWhatTheTraderSavedAsAStandardUser) {
