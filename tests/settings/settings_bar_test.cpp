@@ -76,7 +76,9 @@ TEST_F(BarWithStore, AFailedWriteIsShownAndTheBarStaysOpen) {
     EXPECT_TRUE(bar->Visible());
     ASSERT_EQ(backend.Messages().size(), 1u);
     EXPECT_NE(backend.Messages()[0].find("'xjBuy'"), std::string::npos);
-    EXPECT_FALSE(registry.Value(kKeyPath, "xjSell"));
+    // The user's key is written first: the save stopped there.
+    EXPECT_TRUE(registry.Value(platform::RegistryRoot::CurrentUser, kKeyPath, "wtSZ"));
+    EXPECT_FALSE(registry.Value(platform::RegistryRoot::CurrentUser, kKeyPath, "xjSell"));
 }
 
 // A standard Windows user may not write under the machine's root: the
