@@ -95,7 +95,10 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
 
     // Made right after the press: it adds nothing before it.
     std::optional<AnswerWatch> watch;
-    if (submit && !command.Refused()) {
+    if (!submit && entry.boxMissing && !command.Refused()) {
+        // Not the trader's order on the page either: told, not "filled in".
+        command.Stop(entry.notPressable);
+    } else if (submit && !command.Refused()) {
         if (!entry.notPressable.empty()) {
             command.Stop(entry.notPressable);
         } else if (command.MayPress(*trading)) {

@@ -47,6 +47,20 @@ constexpr SideRoles kSellSide = {
      Role::LastPriceLabel},
 };
 
+// The box of the order the page lacks, by the name the client gives it;
+// null when every one is there.
+const char* MissingBox(const ControlMap& controls, const SideRoles& roles, int orderType) {
+    if (controls[roles.code] == 0)
+        return "证券代码框";
+    if (controls[roles.type] == 0)
+        return "报价方式框";
+    if (orderType == 0 && controls[roles.price] == 0)
+        return "委托价格框";
+    if (controls[roles.quantity] == 0)
+        return "委托数量框";
+    return nullptr;
+}
+
 }  // namespace
 
 std::string NoQuantityText(std::string_view quantity) {
@@ -80,9 +94,10 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
         // A field a control did not take (its window gone, or a hung client
         // that would take the posted click later) leaves a stale code, type
         // or price on the page: then the order button is not pressed. A role
-        // that was not found is skipped, not a failure; but without the code
-        // or the quantity box the client would send its own stock or amount,
-        // so the button is not pressed then either.
+        // that was not found is skipped, not a failure; but without the code,
+        // type or quantity box, or the price box of a limit order, the client
+        // would send its own stock, type, price or amount, so the button is
+        // not pressed then either.
         bool fieldsTaken = true;
         const auto taken = [&fieldsTaken](Hwnd window, bool ok) { fieldsTaken = fieldsTaken && (window == 0 || ok); };
 
@@ -124,11 +139,10 @@ OrderEntry FillOrder(Driver& driver, Hwnd trading, OrderSide side, std::string_v
                 std::string("交易系统的最大可") + (side == OrderSide::Sell ? "卖" : "买") + "数量为 " + entry.quantity;
         else if (!fieldsTaken)
             entry.notPressable = "交易系统没有接受填写的内容";
-        else if (controls[roles.code] == 0)
-            entry.notPressable = "委托页面上没有证券代码框";
-        else if (controls[roles.quantity] == 0)
-            entry.notPressable = "委托页面上没有委托数量框";
-        else if (entry.button == 0)
+        else if (const char* missing = MissingBox(controls, roles, orderType)) {
+            entry.notPressable = std::string("委托页面上没有") + missing;
+            entry.boxMissing = true;
+        } else if (entry.button == 0)
             entry.notPressable = "委托页面上没有委托按钮";
         return entry;
     }

@@ -34,9 +34,12 @@ struct OrderEntry {
     std::string quantity;  // as written, capped at the maximum; empty when none was
     // The side's order button, and why it must not be pressed (empty when
     // it may be): no whole quantity above 0, a maximum of 0, a field the
-    // client did not take.
+    // client did not take, a box of the order missing from the page.
     Hwnd button = 0;
     std::string notPressable;
+    // The page lacks a box the order needs (so nothing the trader asked
+    // for is on the page, pressed or not).
+    bool boxMissing = false;
 };
 
 // Fills the buy or sell side of the two-way order page: code, order type,

@@ -45,6 +45,13 @@ struct Rig {
         config.answer = answer;
         return config;
     }
+    // The order page shown, one of its controls under an ID the bar does
+    // not know (another build of the client).
+    void Unknown(std::string_view control) {
+        desktop.PostKey(client.MainWindow(), platform::vk::kF6);
+        desktop.RunFor(300);
+        desktop.SetControlId(client.ControlWindow(control), 1099);
+    }
     // What reached the client: keys, texts, clicks.
     std::vector<std::string> Inputs() const {
         std::vector<std::string> out;
@@ -99,6 +106,10 @@ TEST(CommandReports, WhyNothingWasSent_SaidForEachWayAnOrderIsStopped) {
          "交易系统的最大可卖数量为 0", true},
         {"no quantity", [](Rig& r) { r.bar.count = ""; }, buy, "没有填写委托数量", true},
         {"no whole quantity", [](Rig& r) { r.bar.count = "1.5"; }, sell, "委托数量“1.5”不是正整数", true},
+        {"a page whose quantity box the bar does not know", [](Rig& r) { r.Unknown("BuyQuantityEdit"); }, buy,
+         "委托页面上没有委托数量框", true},
+        {"the same with 自动提交 off: told, not taken for filled in", [](Rig& r) { r.Unknown("BuyQuantityEdit"); },
+         [](Rig& r) { PlaceBuy(r.driver, r.bar, r.settings, false); }, "委托页面上没有委托数量框", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

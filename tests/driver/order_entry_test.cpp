@@ -144,24 +144,38 @@ TEST_F(OrderEntryTest, NoClickWhenAFieldDidNotReachItsControl) {
     EXPECT_EQ(Messages(start).back(), "400 post BuyButton WM_LBUTTONUP 0 0");
 }
 
-// Without its code or quantity box the page keeps the client's own: an
-// order pressed then would be for another stock or another amount.
-TEST_F(OrderEntryTest, NoClickWhenThePageHasNoCodeOrNoQuantityBox) {
-    const std::pair<Role, const char*> cases[] = {
-        {Role::BuyCodeEdit, "委托页面上没有证券代码框"},
-        {Role::BuyQuantityEdit, "委托页面上没有委托数量框"},
+// A box of the order missing from the page keeps the client's own stock,
+// type, price or amount there: an order pressed then would not be the
+// trader's. A market order needs no price box.
+TEST_F(OrderEntryTest, NoClickWhenThePageLacksABoxOfTheOrder) {
+    struct Case {
+        Role missing;
+        int orderType;
+        const char* why;  // empty: pressed
     };
-    for (const auto& [missing, why] : cases) {
-        const RoleSpec& spec = SpecOf(missing);
-        SCOPED_TRACE(spec.name);
-        desktop.DestroyHostWindow(roles[missing]);
+    const Case cases[] = {
+        {Role::BuyCodeEdit, 0, "委托页面上没有证券代码框"},     {Role::BuyTypeCombo, 2, "委托页面上没有报价方式框"},
+        {Role::BuyPriceEdit, 0, "委托页面上没有委托价格框"},    {Role::BuyPriceEdit, 2, ""},
+        {Role::BuyQuantityEdit, 0, "委托页面上没有委托数量框"},
+    };
+    for (const Case& c : cases) {
+        const RoleSpec& spec = SpecOf(c.missing);
+        SCOPED_TRACE(std::string(spec.name) + " type " + std::to_string(c.orderType));
+        desktop.DestroyHostWindow(roles[c.missing]);
+        desktop.ClearJournal();
         const std::uint64_t start = desktop.Elapsed();
-        EXPECT_EQ(FillOrder(driver, main, OrderSide::Buy, "600000", 0, 0, "1000").notPressable, why);
-        EnterBuyOrder(driver, "600000", 0, 0, "1000", true);
+        const OrderEntry entry = FillOrder(driver, main, OrderSide::Buy, "600000", c.orderType, 0, "1000");
+        EXPECT_EQ(entry.notPressable, c.why);
+        EXPECT_EQ(entry.boxMissing, *c.why != '\0');
+        EnterBuyOrder(driver, "600000", c.orderType, 0, "1000", true);
+        int clicks = 0;
         for (const std::string& line : Messages(start))
-            EXPECT_EQ(line.find("BuyButton"), std::string::npos) << line;
-        roles[missing] = desktop.AddWindow(page, spec.className, spec.id, "");
-        Name(roles[missing], std::string(spec.name));
+            clicks += line.find("BuyButton WM_LBUTTONUP") != std::string::npos;
+        EXPECT_EQ(clicks, *c.why == '\0' ? 1 : 0);
+        roles[c.missing] = desktop.AddWindow(page, spec.className, spec.id, "");
+        Name(roles[c.missing], std::string(spec.name));
+        if (c.missing == Role::BuyTypeCombo)
+            desktop.SetComboItems(roles[c.missing], {"限价委托", "a", "b", "c", "d"});
     }
 }
 
