@@ -27,9 +27,9 @@ export KB_XVFB_SCREEN="$e2e_screen"
 e2e_prepare_prefix() {
   kb_wine_init
   if [ "$(cat "$WINEPREFIX/.kb-e2e-display" 2>/dev/null)" != "$e2e_dpi $e2e_screen" ]; then
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$e2e_screen" /f >/dev/null 2>&1
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$e2e_dpi" /f >/dev/null 2>&1
+    kb_wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    kb_wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$e2e_screen" /f >/dev/null 2>&1
+    kb_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$e2e_dpi" /f >/dev/null 2>&1
     wineserver -w
     echo "$e2e_dpi $e2e_screen" >"$WINEPREFIX/.kb-e2e-display"
   fi
@@ -39,7 +39,7 @@ e2e_prepare_prefix() {
     # AR PL UMing is a Song face of SimSun's build.
     local face
     for face in 宋体 SimSun; do
-      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'AR PL UMing CN' /f >/dev/null 2>&1
+      kb_wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'AR PL UMing CN' /f >/dev/null 2>&1
     done
     wineserver -w
     touch "$WINEPREFIX/.kb-e2e-fonts"
@@ -54,7 +54,7 @@ e2e_start_driver() {
   if command -v xdotool >/dev/null; then
     export KB_POINTER_FROM_SCRIPT=1
   fi
-  coproc KBD { exec wine "$exe" 2>>"$e2e_log"; }
+  coproc KBD { exec "${kb_wine_prefix[@]}" wine "$exe" 2>>"$e2e_log"; }
   e2e_kbd_pid=$KBD_PID
   # Copies of the co-process's pipes: bash closes the originals in
   # subshells, and each scenario runs in one.

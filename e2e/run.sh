@@ -93,7 +93,7 @@ start_kitebar() {
 bar_settings() {  # NAME=VALUE ...
   local pair
   for pair in "$@"; do
-    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f /reg:32 >/dev/null 2>&1 ||
+    kb_wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_DWORD /d "${pair#*=}" /f /reg:32 >/dev/null 2>&1 ||
       fail "cannot set ${pair%%=*} in the registry"
   done
 }
@@ -348,13 +348,18 @@ scenario_hotkey_ctrl_held() {
 # The shell's tray corner of the virtual desktop, as an image.
 tray_shot() {
   import -display "$DISPLAY" -window root -gravity SouthEast -crop "$(scaled 240)x$(scaled 20)+0+0" +repage "$1" \
-    2>>"$e2e_log"
+    2>>"$e2e_log" || fail "no picture of the tray corner"
 }
 
-# The number of differing pixels of two pictures.
+# The number of differing pixels of two pictures. A comparison that could
+# not be made is a failure, never a difference.
 pixels_differing() {  # a.png b.png
   local diff
   diff="$(compare -metric AE "$1" "$2" null: 2>&1 || true)"
+  if ! [[ "${diff%% *}" =~ ^[0-9]+$ ]]; then
+    fail "cannot compare $1 with $2: $diff" >&2
+    return 1
+  fi
   echo "${diff%% *}"
 }
 
@@ -362,9 +367,11 @@ pixels_differing() {  # a.png b.png
 # a change in the tray corner against a picture taken before.
 wait_tray_icon() {  # before.png after.png
   local deadline=$(($(e2e_now_ms) + 3000))
+  local differing
   while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
-    tray_shot "$2"
-    [ "$(pixels_differing "$1" "$2")" != 0 ] && return 0
+    tray_shot "$2" || return 1
+    differing="$(pixels_differing "$1" "$2")" || return 1
+    [ "$differing" != 0 ] && return 0
     sleep 0.1
   done
   fail "no tray icon appeared"
@@ -717,7 +724,7 @@ scenario_cancel_menu() {
 bar_texts() {  # NAME=VALUE ...
   local pair
   for pair in "$@"; do
-    wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f /reg:32 >/dev/null 2>&1 ||
+    kb_wine reg add 'HKLM\Software\Kitebar' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f /reg:32 >/dev/null 2>&1 ||
       fail "cannot set ${pair%%=*} in the registry"
   done
 }

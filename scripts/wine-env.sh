@@ -7,13 +7,29 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export LC_ALL=zh_CN.UTF-8
 export LANG=zh_CN.UTF-8
 
+# Wine 8's loader ends at random, about once in 8,000 starts and silently
+# under WINEDEBUG=-all ("failed to map the shared user data", exit code 1),
+# when the kernel puts the randomised heap on the page Wine must map at
+# 0x7ffe0000. Without address randomisation the heap stays below it. Where
+# the system does not let a process turn randomisation off, Wine runs as is.
+if setarch -R true >/dev/null 2>&1; then
+  kb_wine_prefix=(setarch -R)
+else
+  kb_wine_prefix=()
+fi
+# Every start of a Wine program goes through here; what it starts inherits
+# the setting.
+kb_wine() {
+  "${kb_wine_prefix[@]}" wine "$@"
+}
+
 # Creates the prefix once; parallel callers wait for the first one.
 kb_wine_init() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.kb-ready" ]; then
-      wineboot -i >/dev/null 2>&1 || true
+      "${kb_wine_prefix[@]}" wineboot -i >/dev/null 2>&1 || true
       wineserver -w || true
       touch "$WINEPREFIX/.kb-ready"
     fi

@@ -12,7 +12,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 kb_wine_init
 set +e
-wine "$@"
+kb_wine "$@"
 rc=$?
 set -e
 # A test that fails before printing anything says at least that much.
