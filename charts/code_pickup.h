@@ -13,8 +13,8 @@ namespace kb::charts {
 // last, never because the box differs from the chart: a code the trader
 // typed stays until the chart moves to another stock. A code the bar itself
 // put there is no one's choice: after Forget the next stock shown fills the
-// box, the same one too. A 大智慧 name the code
-// table does not know is told once per name, when it leaves the box as it is.
+// box, the same one too. A 大智慧 name the code table does not know is told
+// once per name, when it leaves the box as it is.
 class CodePickup {
 public:
     struct Decision {

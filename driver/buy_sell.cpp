@@ -95,13 +95,12 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
 
     // Made right after the press: it adds nothing before it.
     std::optional<AnswerWatch> watch;
-    if (!submit && entry.boxMissing && !command.Refused()) {
-        // Not the trader's order on the page either: told, not "filled in".
-        command.Stop(entry.notPressable);
-    } else if (submit && !command.Refused()) {
-        if (!entry.notPressable.empty()) {
+    if (!command.Refused()) {
+        // A page lacking a box of the order does not hold the trader's order
+        // either: told, not "filled in", also when nothing is to be pressed.
+        if (!entry.notPressable.empty() && (submit || entry.boxMissing)) {
             command.Stop(entry.notPressable);
-        } else if (command.MayPress(*trading)) {
+        } else if (submit && command.MayPress(*trading)) {
             command.Press(entry.button);
             watch.emplace(driver, *trading);
         }

@@ -52,7 +52,8 @@ struct Store {
 
 // Each user keeps the settings under the current user's root, which a
 // standard user may write too, and loads them from there; an empty key
-// there starts from the local machine's key (an administrator's, or the
+// there starts from what the earlier 32-bit bar left in the user's virtual
+// store, else from the local machine's key (an administrator's, or the
 // earlier bar's). A save writes the user's key, and the machine's as well
 // when the store's root is the local machine's: ChooseSettingsRoot picks
 // that once at start when the key can be opened or created there to read

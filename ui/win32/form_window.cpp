@@ -685,7 +685,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             // The form's own keys start commands: once per press, as the
             // shortcuts do (see Win32Backend::PreTranslate).
-            if ((lParam & (LPARAM{1} << 30)) == 0)
+            if (!IsRepeatedKeyDown(lParam))
                 m_form.HandleKeyDown(static_cast<std::uint16_t>(wParam), ShiftNow());
             return 0;
         case WM_ACTIVATE:

@@ -18,6 +18,12 @@ namespace kb::ui::win32 {
 // The window class of every form.
 inline constexpr wchar_t kFormClass[] = L"KitebarForm";
 
+// A key-down of a key held down (the keyboard's repeat): it types on, but
+// starts no command a second time.
+inline bool IsRepeatedKeyDown(LPARAM lParam) {
+    return (lParam & (LPARAM{1} << 30)) != 0;
+}
+
 class FormWindow;
 class Win32Backend;
 

@@ -126,8 +126,7 @@ bool Win32Backend::PreTranslate(MSG& msg) {
     // A key held down repeats its key-down. Typing goes on repeating, but a
     // shortcut or Enter runs its command once per press: a held Ctrl+F7
     // must not sell once for every repeat.
-    constexpr LPARAM kWasDown = LPARAM{1} << 30;
-    const bool repeat = (msg.lParam & kWasDown) != 0;
+    const bool repeat = IsRepeatedKeyDown(msg.lParam);
     for (const auto& [form, window] : m_forms) {
         ControlWindow* control = window->FindOwning(msg.hwnd);
         if (!control)
