@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Fails on an include that breaks the layering of the sources.
 
-    check-includes.py [ROOT]
+    check-includes.py [--rooms FILE] [ROOT]    check the tree at ROOT (default: the repository)
+    check-includes.py [--rooms FILE] --folders print the rooms' top folders (for tidy.sh)
 
-Two rules, for every C, C++ and resource source under ROOT (default: the
-repository):
+FILE is the list of rooms, scripts/rooms.txt unless given.
 
-- No file includes a header of a higher floor (docs/architecture.md draws
-  them); a folder with sources that is on no floor is an error too, so a new
-  one is placed deliberately.
+Two rules, for every C, C++ and resource source under ROOT:
+
+- A file includes headers of its own room and of the rooms it builds on
+  (scripts/rooms.txt, drawn in docs/architecture.md), nothing else; a folder
+  with sources in no room is an error too, so a new one is placed
+  deliberately.
 - A Windows system header (one that MinGW-w64 has and the native compiler
   lacks) is included only in a win32/ folder, tradesim/ or a Windows test
   program.
@@ -22,25 +25,46 @@ import re
 import subprocess
 import sys
 
-# Longest prefix wins. A file may include its own floor and every floor
-# below; the programs beside the bar and the tests sit on top.
-FLOORS = {
-    "core": 0,
-    "platform": 1,
-    # The trading client model: on core/ and platform/'s types, hosted by
-    # platform/sim/ as by tradesim/.
-    "sim/client": 1,
-    "settings": 2,
-    "driver": 3,
-    "charts": 4,
-    "quantity": 4,
-    "ui": 5,
-    "settings/dialog": 6,
-    "app": 7,
-    "tradesim": 8,
-    "e2e": 8,
-    "tests": 8,
-}
+ROOMS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rooms.txt")
+
+
+def read_rooms(path=ROOMS_FILE):
+    """{room: set of the rooms it may include}, from rooms.txt: each room's
+    direct foundations, closed over, with "*" for every other room. A room
+    named without a line of its own, or a circle, ends the check."""
+    direct = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] in direct:
+                sys.exit(f"{path}:{number}: {words[0]} is listed twice")
+            direct[words[0]] = words[1:]
+    for room, below in direct.items():
+        for other in below:
+            if other != "*" and other not in direct:
+                sys.exit(f"{path}: {room} builds on {other}, which is no room")
+    allowed = {}
+
+    def close(room, trail):
+        if room in allowed:
+            return allowed[room]
+        if room in trail:
+            sys.exit(f"{path}: the rooms build on each other in a circle: {' -> '.join(trail + [room])}")
+        reach = set()
+        for other in direct[room]:
+            if other == "*":
+                reach |= set(direct) - {room}
+            else:
+                reach |= {other} | close(other, trail + [room])
+        allowed[room] = reach
+        return reach
+
+    for room in direct:
+        close(room, [])
+    return allowed
+
 
 # Windows test programs outside a win32/ folder and not named after it.
 WINDOWS_TEST_PROGRAMS = {"tests/package/version_info.cpp"}
@@ -51,10 +75,10 @@ MINGW_INCLUDE = "/usr/share/mingw-w64/include"
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
-def room_of(path):
-    """The FLOORS key that holds path (root-relative, with /), or None."""
+def room_of(path, rooms):
+    """The room that holds path (root-relative, with /), or None."""
     best = None
-    for room in FLOORS:
+    for room in rooms:
         if (path == room or path.startswith(room + "/")) and (best is None or len(room) > len(best)):
             best = room
     return best
@@ -105,13 +129,13 @@ def sources(root):
                 yield name if rel_folder == "." else f"{rel_folder}/{name}"
 
 
-def check(root):
+def check(root, rooms):
     findings = []
     win_headers = windows_headers()
     for path in sources(root):
-        room = room_of(path)
+        room = room_of(path, rooms)
         if room is None:
-            findings.append(f"{path}:1: the folder is on no floor of the layering")
+            findings.append(f"{path}:1: the folder is in no room of scripts/rooms.txt")
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
@@ -126,22 +150,29 @@ def check(root):
                     continue
                 beside = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
                 target = beside if os.path.exists(os.path.join(root, beside)) else name
-                target_room = room_of(target)
+                target_room = room_of(target, rooms)
                 if target_room is None:
                     # A name without a folder that is not beside the file is
                     # generated into the build folder.
                     if "/" in name:
-                        findings.append(f'{where}: "{name}" is on no floor of the layering')
-                elif FLOORS[target_room] > FLOORS[room]:
-                    findings.append(
-                        f'{where}: "{name}" is on a higher floor ({target_room}/) than {room}/: includes go down only'
-                    )
+                        findings.append(f'{where}: "{name}" is in no room of scripts/rooms.txt')
+                elif target_room != room and target_room not in rooms[room]:
+                    findings.append(f'{where}: "{name}" is in {target_room}/, which {room}/ does not build on')
     return findings
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    findings = check(os.path.abspath(root))
+    args = sys.argv[1:]
+    rooms_file = ROOMS_FILE
+    if args[:1] == ["--rooms"] and len(args) > 1:
+        rooms_file, args = args[1], args[2:]
+    rooms = read_rooms(rooms_file)
+    if args[:1] == ["--folders"]:
+        # The top folders of the rooms, for scripts/tidy.sh.
+        print("\n".join(sorted({room.split("/")[0] for room in rooms})))
+        return 0
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    findings = check(os.path.abspath(root), rooms)
     for finding in findings:
         print(finding)
     return 1 if findings else 0

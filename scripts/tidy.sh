@@ -11,14 +11,19 @@ cd "$root"
 cmake --preset native >/dev/null
 db="$root/build/native"
 
+# The project's own folders, as scripts/rooms.txt lists them: the sources
+# checked and the headers whose findings count.
+folders="$(python3 "$root/scripts/check-includes.py" --folders | paste -sd '|')"
+header_filter="/($folders)/"
+
 if [ $# -gt 0 ]; then
   files=("$@")
 else
   # Not GoogleTest's sources, nor anything generated into the build folder.
-  mapfile -t files < <(python3 - "$db/compile_commands.json" "$root" <<'EOF'
+  mapfile -t files < <(python3 - "$db/compile_commands.json" "$root" "$folders" <<'EOF'
 import json, os, re, sys
 root = sys.argv[2]
-own = re.compile(re.escape(root) + r"/(app|charts|core|driver|platform|quantity|settings|sim|tests|ui)/")
+own = re.compile(re.escape(root) + r"/(" + sys.argv[3] + r")/")
 for f in sorted({os.path.normpath(os.path.join(e["directory"], e["file"])) for e in json.load(open(sys.argv[1]))}):
     if own.match(f):
         print(f)
@@ -29,5 +34,5 @@ fi
 # The diagnostics go to stdout; clang's per-file count of the (suppressed)
 # warnings in system headers is dropped from stderr.
 printf '%s\n' "${files[@]}" |
-  xargs -P "$(nproc)" -n 2 clang-tidy-14 -p "$db" --quiet 2> >(grep -v -E '^[0-9]+ warnings? (generated|treated as errors)\.$' >&2) ||
+  xargs -P "$(nproc)" -n 2 clang-tidy-14 -p "$db" --quiet --header-filter="$header_filter" 2> >(grep -v -E '^[0-9]+ warnings? (generated|treated as errors)\.$' >&2) ||
   { echo "clang-tidy: findings above (.clang-tidy lists the checks)" >&2; exit 1; }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "quantity/presets.h"
 #include "settings/dialog/setting_form.h"
+#include "settings/presets.h"
 
 namespace kb::settings {
 
@@ -102,22 +102,22 @@ void TfrmSetting::setPathClick() {
 }
 
 void TfrmSetting::btAddClick() {
-    if (quantity::AddPreset(m_settings))
+    if (settings::AddPreset(m_settings))
         m_bar.PresetsChanged();
 }
 
 void TfrmSetting::btDeleteClick() {
-    if (quantity::DeletePreset(m_settings))
+    if (settings::DeletePreset(m_settings))
         m_bar.PresetsChanged();
 }
 
 void TfrmSetting::btSortClick() {
-    if (quantity::SortPresets(m_settings, true))
+    if (settings::SortPresets(m_settings, true))
         m_bar.PresetsChanged();
 }
 
 void TfrmSetting::btSort2Click() {
-    if (quantity::SortPresets(m_settings, false))
+    if (settings::SortPresets(m_settings, false))
         m_bar.PresetsChanged();
 }
 

@@ -6,8 +6,8 @@
 
 #include "app/main_form.h"
 #include "platform/native/files.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_shell.h"
+#include "sim/desktop/sim_desktop.h"
+#include "sim/desktop/sim_shell.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

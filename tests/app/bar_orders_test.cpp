@@ -12,10 +12,10 @@
 #include "app/main_form.h"
 #include "driver/holdings.h"
 #include "platform/native/files.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_shell.h"
 #include "platform/system_numbers.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
+#include "sim/desktop/sim_shell.h"
 #include "tests/driver/client_fixture.h"
 #include "ui/headless/headless_backend.h"
 

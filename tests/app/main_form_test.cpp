@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "kitebar_version.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
+#include "sim/desktop/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

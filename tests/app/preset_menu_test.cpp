@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "platform/sim/sim_desktop.h"
-#include "quantity/presets.h"
+#include "settings/presets.h"
+#include "sim/desktop/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {
@@ -79,8 +79,8 @@ TEST_F(PresetBar, APresetThatIsNotANumberGetsNoItem_SoRebuildsNeverPileItUp) {
 
 TEST_F(PresetBar, ListChangesShowInTheMenuAfterTheRebuild) {
     settings.SetText(name::cbNumber, "1500");
-    ASSERT_TRUE(quantity::AddPreset(settings));
-    ASSERT_TRUE(quantity::SortPresets(settings, false));
+    ASSERT_TRUE(settings::AddPreset(settings));
+    ASSERT_TRUE(settings::SortPresets(settings, false));
     Rebuild();
     EXPECT_EQ(Presets(), (Texts{"10000", "8000", "6000", "5000", "4000", "3000", "2000", "1500", "1000"}));
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "platform/sim/sim_desktop.h"
 #include "settings/dialog/setting_form.h"
+#include "sim/desktop/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

@@ -26,11 +26,11 @@
 #include "driver/holdings.h"
 #include "driver/order_entry.h"
 #include "driver/order_page.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
 #include "quantity/order_quantity.h"
 #include "quantity/reductions.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/main_form.h"
-#include "platform/sim/sim_desktop.h"
 #include "settings/dialog/setting_form.h"
+#include "sim/desktop/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 
 #include "app/main_form.h"
 #include "charts/code_pickup.h"
-#include "platform/sim/sim_desktop.h"
+#include "sim/desktop/sim_desktop.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

@@ -5,8 +5,8 @@
 #include "core/number.h"
 #include "driver/cancel.h"
 #include "driver/order_entry.h"
-#include "platform/sim/sim_desktop.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::driver {

@@ -17,9 +17,9 @@
 #include "driver/buy_sell.h"
 #include "driver/window_search.h"
 #include "fixed_bar.h"
-#include "platform/sim/sim_desktop.h"
 #include "settings/settings_model.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace {
 

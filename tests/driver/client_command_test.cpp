@@ -11,9 +11,9 @@
 #include "driver/answer_watch.h"
 #include "driver/buy_sell.h"
 #include "driver/cancel.h"
-#include "platform/sim/sim_desktop.h"
 #include "settings/settings_model.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::driver {

@@ -7,9 +7,9 @@
 #include "core/number.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace kb::driver::testing {
 

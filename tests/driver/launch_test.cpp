@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_shell.h"
 #include "platform/system_numbers.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
+#include "sim/desktop/sim_shell.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::driver {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace kb::driver {
 namespace {

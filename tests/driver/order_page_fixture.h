@@ -8,9 +8,9 @@
 #include "driver/client_roles.h"
 #include "driver/order_bar.h"
 #include "driver/window_search.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
 #include "settings/settings_model.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace kb::driver::testing {
 

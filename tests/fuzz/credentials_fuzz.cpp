@@ -5,8 +5,8 @@
 #include "core/base64.h"
 #include "core/text.h"
 #include "platform/data_protection.h"
-#include "platform/sim/sim_registry.h"
 #include "settings/settings_store.h"
+#include "sim/desktop/sim_registry.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using kb::fuzz::Check;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/text.h"
-#include "platform/sim/sim_registry.h"
 #include "settings/settings_model.h"
 #include "settings/settings_store.h"
+#include "sim/desktop/sim_registry.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/settings/fake_bar.h"
 

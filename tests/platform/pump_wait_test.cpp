@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pump.h"
-#include "platform/sim/sim_desktop.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace kb::platform {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 #include "tests/driver/client_fixture.h"
 
 namespace kb::quantity::testing {

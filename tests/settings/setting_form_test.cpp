@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_desktop.h"
+#include "sim/desktop/sim_desktop.h"
 #include "tests/settings/fake_bar.h"
 #include "ui/headless/headless_backend.h"
 

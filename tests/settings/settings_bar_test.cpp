@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_registry.h"
 #include "settings/dialog/setting_form.h"
 #include "settings/settings_store.h"
+#include "sim/desktop/sim_desktop.h"
+#include "sim/desktop/sim_registry.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kb::app {

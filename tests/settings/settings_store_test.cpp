@@ -7,7 +7,7 @@
 
 #include "core/base64.h"
 #include "core/error.h"
-#include "platform/sim/sim_registry.h"
+#include "sim/desktop/sim_registry.h"
 #include "tests/settings/fake_bar.h"
 
 namespace kb::settings {

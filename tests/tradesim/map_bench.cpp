@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "driver/window_search.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
 #include "sim/client/trading_client.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace {
 

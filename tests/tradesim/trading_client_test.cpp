@@ -6,8 +6,8 @@
 #include "core/number.h"
 #include "core/text.h"
 #include "driver/window_search.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/system_numbers.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace kb::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/shell.h"
-#include "platform/sim/sim_desktop.h"
+#include "sim/desktop/sim_desktop.h"
 
 namespace kb::sim {
 

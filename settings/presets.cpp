@@ -1,5 +1,5 @@
 // The preset quantities the settings dialog edits.
-#include "quantity/presets.h"
+#include "settings/presets.h"
 
 #include <algorithm>
 #include <numeric>
@@ -8,11 +8,9 @@
 #include "core/number.h"
 #include "settings/settings_store.h"
 
-namespace kb::quantity {
+namespace kb::settings {
 
 namespace {
-
-namespace name = settings::name;
 
 constexpr std::int32_t kLot = 100;
 
@@ -29,7 +27,7 @@ int Compare(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-bool AddPreset(settings::Settings& settings) {
+bool AddPreset(Settings& settings) {
     const std::string text = settings.Text(name::cbNumber);
     std::vector<std::string> items = settings.Items(name::cbNumber);
     if (std::find(items.begin(), items.end(), text) != items.end())
@@ -46,7 +44,7 @@ bool AddPreset(settings::Settings& settings) {
     std::size_t stored = text.size();
     for (const std::string& item : items)
         stored += item.size() + 1;
-    if (items.size() >= settings::kMaxPresets || stored > settings::kMaxStoredTextBytes)
+    if (items.size() >= kMaxPresets || stored > kMaxStoredTextBytes)
         return false;
     items.push_back(text);
     const int last = static_cast<int>(items.size()) - 1;
@@ -55,7 +53,7 @@ bool AddPreset(settings::Settings& settings) {
     return true;
 }
 
-bool DeletePreset(settings::Settings& settings) {
+bool DeletePreset(Settings& settings) {
     const std::string text = settings.Text(name::cbNumber);
     std::vector<std::string> items = settings.Items(name::cbNumber);
     const auto found = std::find(items.begin(), items.end(), text);
@@ -78,7 +76,7 @@ int CompareQuantityDescending(const std::vector<std::string>& list, std::size_t 
     return Compare(WholeNumber(list.at(b)), WholeNumber(list.at(a)));
 }
 
-bool SortPresets(settings::Settings& settings, bool ascending) {
+bool SortPresets(Settings& settings, bool ascending) {
     const std::vector<std::string> copy = settings.Items(name::cbNumber);
     // Every item is checked before anything moves, so a bad one leaves the
     // list as it was and is named even in a list too short to compare.
@@ -97,4 +95,4 @@ bool SortPresets(settings::Settings& settings, bool ascending) {
     return true;
 }
 
-}  // namespace kb::quantity
+}  // namespace kb::settings

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_registry.h"
+#include "sim/desktop/sim_registry.h"
 
 #include <utility>
 

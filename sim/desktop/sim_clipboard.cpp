@@ -1,4 +1,4 @@
-#include "platform/sim/sim_clipboard.h"
+#include "sim/desktop/sim_clipboard.h"
 
 #include <algorithm>
 

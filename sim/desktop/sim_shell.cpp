@@ -1,4 +1,4 @@
-#include "platform/sim/sim_shell.h"
+#include "sim/desktop/sim_shell.h"
 
 #include <utility>
 

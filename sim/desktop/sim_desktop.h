@@ -13,8 +13,8 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/pump.h"
-#include "platform/sim/sim_clipboard.h"
 #include "sim/client/client_host.h"
+#include "sim/desktop/sim_clipboard.h"
 
 namespace kb::sim {
 

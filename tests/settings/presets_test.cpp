@@ -1,4 +1,4 @@
-#include "quantity/presets.h"
+#include "settings/presets.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,10 +7,9 @@
 #include "core/error.h"
 #include "settings/settings_store.h"
 
-namespace kb::quantity {
+namespace kb::settings {
 namespace {
 
-namespace name = settings::name;
 using Texts = std::vector<std::string>;
 
 // The list operations on the settings model.
@@ -25,7 +24,7 @@ struct PresetList : ::testing::Test {
     int Selected() const { return settings.ItemIndex(name::cbNumber); }
     const std::string& Text() const { return settings.Text(name::cbNumber); }
 
-    settings::Settings settings;
+    Settings settings;
 };
 
 TEST_F(PresetList, AddAcceptsOnlyANewPositiveMultipleOf100_AsTyped) {
@@ -38,7 +37,7 @@ TEST_F(PresetList, AddAcceptsOnlyANewPositiveMultipleOf100_AsTyped) {
                           {"99999999900", false}, {"1500", true}, {"01000", true}};
     for (const Case& c : cases) {
         Set({"1000", "2000"}, -1, c.text);
-        EXPECT_EQ(quantity::AddPreset(settings), c.added) << '"' << c.text << '"';
+        EXPECT_EQ(AddPreset(settings), c.added) << '"' << c.text << '"';
         if (c.added) {
             EXPECT_EQ(Items(), (Texts{"1000", "2000", c.text}));
             EXPECT_EQ(Selected(), 2);
@@ -53,20 +52,20 @@ TEST_F(PresetList, AddAcceptsOnlyANewPositiveMultipleOf100_AsTyped) {
 // What a save writes loads again: the list stops where the store's caps are.
 TEST_F(PresetList, AddStopsAtWhatTheStoreLoadsAgain) {
     Texts many;
-    for (std::size_t i = 1; i < settings::kMaxPresets; ++i)
+    for (std::size_t i = 1; i < kMaxPresets; ++i)
         many.push_back(std::to_string(i * 100));
     Set(many, -1, "99900");
-    EXPECT_TRUE(quantity::AddPreset(settings));
+    EXPECT_TRUE(AddPreset(settings));
     Set(Items(), -1, "100000");
-    EXPECT_FALSE(quantity::AddPreset(settings));
-    EXPECT_EQ(Items().size(), settings::kMaxPresets);
+    EXPECT_FALSE(AddPreset(settings));
+    EXPECT_EQ(Items().size(), kMaxPresets);
 
     // Leading zeros as typed make long items: the stored text's cap.
     const std::string padded(1000, '0');
     Set({padded + "100", padded + "200", padded + "300"}, -1, padded + "400");
-    EXPECT_TRUE(quantity::AddPreset(settings));
+    EXPECT_TRUE(AddPreset(settings));
     Set(Items(), -1, padded + "500");
-    EXPECT_FALSE(quantity::AddPreset(settings));
+    EXPECT_FALSE(AddPreset(settings));
 }
 
 TEST_F(PresetList, DeleteSelectsTheFollowingItemOrTheNewLast) {
@@ -88,7 +87,7 @@ TEST_F(PresetList, DeleteSelectsTheFollowingItemOrTheNewLast) {
     };
     for (const Case& c : cases) {
         Set(c.before, -1, c.text);
-        EXPECT_EQ(quantity::DeletePreset(settings), c.deleted) << c.text;
+        EXPECT_EQ(DeletePreset(settings), c.deleted) << c.text;
         EXPECT_EQ(Items(), c.after) << c.text;
         EXPECT_EQ(Selected(), c.selected) << c.text;
         EXPECT_EQ(Text(), c.textAfter) << c.text;
@@ -108,18 +107,18 @@ TEST_F(PresetList, SortsByValueAndSelectsTheFirst_ABadItemLeavesTheListAsItWas) 
     };
     for (const Case& c : cases) {
         Set(c.before, -1, "x");
-        EXPECT_TRUE(quantity::SortPresets(settings, c.ascending));
+        EXPECT_TRUE(SortPresets(settings, c.ascending));
         EXPECT_EQ(Items(), c.after);
         EXPECT_EQ(Selected(), c.after.empty() ? -1 : 0);
     }
     // Equal values may come in either order.
     Set({"1000", "500", "01000"}, -1);
-    quantity::SortPresets(settings, true);
+    SortPresets(settings, true);
     EXPECT_EQ(Items()[0], "500");
 
     Set({"3000", "abc", "1000"}, 0);
     try {
-        quantity::SortPresets(settings, true);
+        SortPresets(settings, true);
         ADD_FAILURE() << "no error";
     } catch (const CommandError& e) {
         EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
@@ -130,13 +129,13 @@ TEST_F(PresetList, SortsByValueAndSelectsTheFirst_ABadItemLeavesTheListAsItWas) 
 
 TEST(PresetCompare, AscendingAndDescendingAreMirrorImages) {
     const Texts list = {"500", "2000", "0500"};
-    EXPECT_EQ(quantity::CompareQuantityAscending(list, 0, 1), -1);
-    EXPECT_EQ(quantity::CompareQuantityAscending(list, 1, 0), 1);
-    EXPECT_EQ(quantity::CompareQuantityAscending(list, 0, 2), 0);
-    EXPECT_EQ(quantity::CompareQuantityDescending(list, 0, 1), 1);
-    EXPECT_EQ(quantity::CompareQuantityDescending(list, 1, 0), -1);
-    EXPECT_EQ(quantity::CompareQuantityDescending(list, 2, 0), 0);
+    EXPECT_EQ(CompareQuantityAscending(list, 0, 1), -1);
+    EXPECT_EQ(CompareQuantityAscending(list, 1, 0), 1);
+    EXPECT_EQ(CompareQuantityAscending(list, 0, 2), 0);
+    EXPECT_EQ(CompareQuantityDescending(list, 0, 1), 1);
+    EXPECT_EQ(CompareQuantityDescending(list, 1, 0), -1);
+    EXPECT_EQ(CompareQuantityDescending(list, 2, 0), 0);
 }
 
 }  // namespace
-}  // namespace kb::quantity
+}  // namespace kb::settings

@@ -6,7 +6,7 @@
 
 #include "settings/settings_model.h"
 
-namespace kb::quantity {
+namespace kb::settings {
 
 // The preset list (cbNumber's items), as the settings dialog edits it. Each
 // returns whether the list changed, that is whether the preset items
@@ -15,11 +15,11 @@ namespace kb::quantity {
 // Appends the box's text, as typed, and selects it, when it is not listed
 // yet and is a positive multiple of 100 in plain decimal digits; otherwise
 // nothing happens.
-bool AddPreset(settings::Settings& settings);
+bool AddPreset(Settings& settings);
 
 // Deletes the item equal to the box's text and selects the one that followed
 // it, or the new last one; an emptied list leaves the box empty.
-bool DeletePreset(settings::Settings& settings);
+bool DeletePreset(Settings& settings);
 
 // The sort's comparisons of the items at positions a and b: negative, 0 or
 // positive. Throw CommandError naming an item that is not a whole number.
@@ -28,6 +28,6 @@ int CompareQuantityDescending(const std::vector<std::string>& list, std::size_t 
 
 // Sorts the items by value and selects the first. An item that is not a
 // whole number ends it with a CommandError, the list unchanged.
-bool SortPresets(settings::Settings& settings, bool ascending);
+bool SortPresets(Settings& settings, bool ascending);
 
-}  // namespace kb::quantity
+}  // namespace kb::settings
