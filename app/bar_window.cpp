@@ -21,18 +21,16 @@ void TfrmMain::FormCreate() {
     // take away.
     GetApp().SetHintHidePause(bar::kHintHidePauseMs);
     ui::Backend& backend = GetApp().GetBackend();
-    m_startHotKeyAtom = backend.AddGlobalAtom("Start hot key");
-    m_stopHotKeyAtom = backend.AddGlobalAtom("Stop hot key");
+    m_buyHotKey = backend.AddGlobalAtom("Start hot key");
+    m_sellHotKey = backend.AddGlobalAtom("Stop hot key");
     // One order per press: without MOD_NOREPEAT a key held a moment too long
     // repeats the hotkey. A hotkey another program holds does not work in
     // this copy; the trader hears of it once the tray icon is there, rather
     // than at the first order that does not happen.
-    const bool buyKey = backend.RegisterHotKey(*this, m_startHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat,
-                                               platform::vk::kF11);
-    const bool sellKey = backend.RegisterHotKey(*this, m_stopHotKeyAtom, ui::hotkey::kControl | ui::hotkey::kNoRepeat,
-                                                platform::vk::kF12);
-    // The found-window and holdings lists live in the driver, empty, from
-    // the bar's construction on.
+    const bool buyKey =
+        backend.RegisterHotKey(*this, m_buyHotKey, ui::hotkey::kControl | ui::hotkey::kNoRepeat, platform::vk::kF11);
+    const bool sellKey =
+        backend.RegisterHotKey(*this, m_sellHotKey, ui::hotkey::kControl | ui::hotkey::kNoRepeat, platform::vk::kF12);
     AddTrayIcon();
     if (const std::string taken = TakenHotKeysText(buyKey, sellKey); !taken.empty())
         Notify("热键被占用", taken);

@@ -180,8 +180,8 @@ public:
     // hidden one too) in front, and ends.
     void ShowForSecondStart();
     void FormDestroy();
-    std::uint16_t StartHotKeyAtom() const { return m_startHotKeyAtom; }
-    std::uint16_t StopHotKeyAtom() const { return m_stopHotKeyAtom; }
+    std::uint16_t BuyHotKey() const { return m_buyHotKey; }
+    std::uint16_t SellHotKey() const { return m_sellHotKey; }
 
     // ---- the main menu's own items (main_menu.cpp)
     void popmainPopup();
@@ -264,8 +264,10 @@ private:
     driver::Reporter m_reporter;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
-    std::uint16_t m_startHotKeyAtom = 0;
-    std::uint16_t m_stopHotKeyAtom = 0;
+    // Ctrl+F11 and Ctrl+F12, registered under the global atoms "Start hot
+    // key" and "Stop hot key", the names the earlier bar used.
+    std::uint16_t m_buyHotKey = 0;
+    std::uint16_t m_sellHotKey = 0;
 };
 
 }  // namespace kb::app

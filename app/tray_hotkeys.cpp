@@ -80,10 +80,10 @@ void TfrmMain::TrayCallback(std::uint32_t mouseMessage) {
 void TfrmMain::FormDestroy() {
     Trace("FormDestroy");
     ui::Backend& backend = GetApp().GetBackend();
-    backend.UnregisterHotKey(*this, m_startHotKeyAtom);
-    backend.UnregisterHotKey(*this, m_stopHotKeyAtom);
-    backend.DeleteGlobalAtom(m_startHotKeyAtom);
-    backend.DeleteGlobalAtom(m_stopHotKeyAtom);
+    backend.UnregisterHotKey(*this, m_buyHotKey);
+    backend.UnregisterHotKey(*this, m_sellHotKey);
+    backend.DeleteGlobalAtom(m_buyHotKey);
+    backend.DeleteGlobalAtom(m_sellHotKey);
     RemoveTrayIcon();
 }
 

@@ -58,7 +58,7 @@ struct Trader {
         return config;
     }
 
-    void CtrlF11() { bar->HandleHotKey(bar->StartHotKeyAtom(), ui::hotkey::kControl, platform::vk::kF11); }
+    void CtrlF11() { bar->HandleHotKey(bar->BuyHotKey(), ui::hotkey::kControl, platform::vk::kF11); }
     // The journal's rows, the header taken off.
     std::string Rows() const {
         std::ifstream in(local / "Kitebar" / "orders-20261223.csv", std::ios::binary);

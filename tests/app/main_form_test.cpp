@@ -208,8 +208,8 @@ TEST_F(MainForm, MainMenu_EveryItemCaptionShortCutStateAndHandler) {
 TEST_F(MainForm, FormCreate_SetsHintsRegistersCtrlF11F12WithNoRepeat_AndAddsTheIcon) {
     EXPECT_EQ(b.app.HintHidePause(), 3000u);
     EXPECT_EQ(b.app.HintFontSize(), 10);
-    const std::uint16_t start = bar.StartHotKeyAtom();
-    const std::uint16_t stop = bar.StopHotKeyAtom();
+    const std::uint16_t start = bar.BuyHotKey();
+    const std::uint16_t stop = bar.SellHotKey();
     EXPECT_EQ(backend.Atoms().at(start), "Start hot key");
     EXPECT_EQ(backend.Atoms().at(stop), "Stop hot key");
     const std::vector<std::string> calls = {
@@ -377,7 +377,7 @@ TEST_F(MainForm, HotKey_NeedsCtrlAlone_TheNoRepeatBitDoesNotCount) {
     };
     for (const Case& c : cases) {
         b.trace.clear();
-        bar.HandleHotKey(bar.StartHotKeyAtom(), c.modifiers, c.key);
+        bar.HandleHotKey(bar.BuyHotKey(), c.modifiers, c.key);
         const std::vector<std::string> expected =
             c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{};
         EXPECT_EQ(b.trace, expected) << std::hex << c.modifiers << " " << std::dec << c.key;
@@ -388,7 +388,7 @@ TEST_F(MainForm, HotKeyReachesTheButtons_AlsoWhileTheBarIsHidden) {
     bar.Show();
     bar.MIMinClick();
     b.trace.clear();
-    bar.HandleHotKey(bar.StopHotKeyAtom(), ui::hotkey::kNoRepeat | ui::hotkey::kControl, vk::kF12);
+    bar.HandleHotKey(bar.SellHotKey(), ui::hotkey::kNoRepeat | ui::hotkey::kControl, vk::kF12);
     EXPECT_EQ(b.trace, (std::vector<std::string>{"btSellClick"}));
 }
 
@@ -556,8 +556,8 @@ TEST_F(MainForm, TaskbarCreated_AddsTheIconAgain) {
 
 TEST(MainFormEnd, Destroy_UnregistersBothHotkeysDeletesTheAtomsThenRemovesTheIcon) {
     Bar b;
-    const std::uint16_t start = b.bar->StartHotKeyAtom();
-    const std::uint16_t stop = b.bar->StopHotKeyAtom();
+    const std::uint16_t start = b.bar->BuyHotKey();
+    const std::uint16_t stop = b.bar->SellHotKey();
     const std::size_t before = b.backend.Calls().size();
     b.bar.reset();
     const std::vector<std::string> tail(b.backend.Calls().begin() + static_cast<std::ptrdiff_t>(before),
