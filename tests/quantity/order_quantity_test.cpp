@@ -55,9 +55,8 @@ TEST(FractionQuantity, MalformedFractionGivesEmptyText) {
 }
 
 TEST(AvailableFor, TheFirstExactMatchOfTheCode) {
-    driver::Holdings h;
-    h.HoldingCodes = {"600000", "00000A", "600000", "000002"};
-    h.HoldingAvailable = {"800", "5", "999", "1.5"};
+    const driver::Holdings h = {
+        {"600000", "", "", "800"}, {"00000A", "", "", "5"}, {"600000", "", "", "999"}, {"000002", "", "", "1.5"}};
     const std::pair<const char*, const char*> cases[] = {
         {"600000", "800"}, {"000002", "1.5"}, {"00000A", "5"}, {"00000a", ""},
         {" 600000", ""},   {"60000", ""},     {"6000000", ""}, {"", ""},
@@ -225,7 +224,7 @@ TEST_F(SetCountOddHoldingsTest, HeldCodeWhoseBalanceIsNotA32BitWholeNumber_Leave
         EXPECT_EQ(Journal("copy holdings").size(), 1u);
         EXPECT_TRUE(Journal("CodeEdit").empty());
     }
-    ASSERT_EQ(driver.holdings().HoldingAvailable, (std::vector<std::string>{"3000000000", "800.5"}));
+    ASSERT_EQ(HoldingAvailable(driver.holdings()), (std::vector<std::string>{"3000000000", "800.5"}));
 }
 
 }  // namespace

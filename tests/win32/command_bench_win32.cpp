@@ -203,7 +203,7 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     driver::Driver drv = makeDriver();
 
     const DWORD deadline = ::GetTickCount() + 60000;
-    while (drv.FindTradingWindow().empty()) {
+    while (drv.FindTradingWindow() == 0) {
         if (static_cast<LONG>(::GetTickCount() - deadline) > 0) {
             std::fprintf(stderr, "no trading window appeared\n");
             return 1;
@@ -216,8 +216,7 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     driver::PlaceBuy(drv, bar, settings, false);
     drv.PumpWait(500);
     std::printf("%s: %zu top-level windows; the trading window's tree holds %zu windows\n", size.c_str(),
-                real.TopLevelWindows().size(),
-                real.DescendantWindows(ReadHandle(drv.FindTradingWindow()).value_or(0)).size());
+                real.TopLevelWindows().size(), real.DescendantWindows(drv.FindTradingWindow()).size());
 
     const Command commands[] = {
         {"Buy", 600, [&](driver::Driver& d) { driver::PlaceBuy(d, bar, settings, false); }},
@@ -281,7 +280,7 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
         step();
         std::printf("    %-34s %7.2f ms\n", what, NowMs() - start - waitMs);
     };
-    const Hwnd trading = ReadHandle(drv.FindTradingWindow()).value_or(0);
+    const Hwnd trading = drv.FindTradingWindow();
     const Hwnd page = drv.OrderPageOf(trading);
     drv.MapOrderPanelControls(trading);
     const driver::ControlMap map = drv.controls();
