@@ -183,7 +183,7 @@ TEST_F(BuySellTest, WithSubmitTheButtonsWaitAndRefreshEvenWhenNothingWasEntered)
     btSellClick(driver, bar, settings);
     EXPECT_EQ(desktop.Elapsed(), 2000u);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(bar.messages.empty());  // the refresh reports nothing
+    EXPECT_TRUE(bar.Messages().empty());  // the refresh reports nothing
 }
 
 TEST_F(BuySellTest, SellButtonWithoutSubmitFillsAndReturnsAtOnce) {
@@ -337,7 +337,7 @@ protected:
     Driver driver{desktop, desktop, desktop, desktop};
     sim::TradingClient client;
     settings::Settings settings;
-    testing::FakeBar bar;
+    testing::RecordingBar bar;
 };
 
 TEST_F(ClientBuySellTest, AuctionBuyIsBookedAtTheConfiguredLevelAndTheHoldingsAreReadAfterwards) {

@@ -31,15 +31,13 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "settings/settings_model.h"
-#include "tests/driver/fixed_bar.h"
+#include "tests/driver/recording_bar.h"
 #include "tests/win32/bench_clock.h"
 
 namespace {
 
 using namespace kb;
 using platform::Hwnd;
-
-using Bar = driver::testing::FixedBar;
 
 // What the commands ask of the system, one count per call of the seam. An
 // enumeration is one call however many windows it lists; a state is a
@@ -198,7 +196,8 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     win32::Win32Clock clock;
     win32::Win32Clipboard clipboard;
     settings::Settings settings;
-    Bar bar;
+    // 1000 shares of 600000 at the limit price.
+    driver::testing::RecordingBar bar{"600000", "1000", true};
     const auto makeDriver = [&] { return driver::Driver(desktop, pump, clock, clipboard); };
     driver::Driver drv = makeDriver();
 
