@@ -37,10 +37,6 @@ BarBoxes ReadBar(OrderBar& bar) {
     return {Trim(bar.CodeText()), Trim(bar.CountText()), bar.LimitOrderChecked()};
 }
 
-std::optional<Hwnd> TradingWindow(Driver& driver) {
-    return ReadHandle(driver.FindTradingWindow());
-}
-
 // The order type's text as the settings list it: what the journal keeps.
 std::string OrderTypeText(const settings::Settings& settings, std::string_view code, int type) {
     const auto& items = settings.Items(ExchangeOf(code) == Exchange::Shanghai ? name::wtSH : name::wtSZ);
@@ -57,8 +53,8 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
     report.side = side;
     report.code = NormaliseStockCode(boxes.code);
     report.quantity = boxes.count;
-    const auto trading = TradingWindow(driver);
-    if (!trading) {
+    const Hwnd trading = driver.FindTradingWindow();
+    if (trading == 0) {
         command.NoClient();
         return;
     }
@@ -70,13 +66,13 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
     report.orderType = OrderTypeText(settings, boxes.code, type);
     const int level = settings.ItemIndex(side == OrderSide::Buy ? name::xjBuy : name::xjSell);
 
-    if (!command.MayStart(*trading))
+    if (!command.MayStart(trading))
         return;
-    driver.PressF6(*trading);
+    driver.PressF6(trading);
     if (command.Refused())
         return;
     driver.PumpWait(kAfterF6Ms);
-    const Hwnd page = driver.OrderPageOf(*trading);
+    const Hwnd page = driver.OrderPageOf(trading);
     if (page == 0) {
         command.Stop(command_text::kNoOrderPage);
         return;
@@ -87,7 +83,7 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
         driver.PressF2(page);
         driver.PumpWait(kAfterF2Ms);
     }
-    const OrderEntry entry = FillOrder(driver, *trading, side, boxes.code, type, level, boxes.count);
+    const OrderEntry entry = FillOrder(driver, trading, side, boxes.code, type, level, boxes.count);
     report.code = entry.code;
     report.price = entry.price;
     if (entry.notPressable.empty())
@@ -100,12 +96,12 @@ void PlaceOrder(Driver& driver, const BarBoxes& boxes, const settings::Settings&
         // either: told, not "filled in", also when nothing is to be pressed.
         if (!entry.notPressable.empty() && (submit || entry.boxMissing)) {
             command.Stop(entry.notPressable);
-        } else if (submit && command.MayPress(*trading)) {
+        } else if (submit && command.MayPress(trading)) {
             command.Press(entry.button);
-            watch.emplace(driver, *trading);
+            watch.emplace(driver, trading);
         }
     }
-    driver.desktop().SwitchToWindow(*trading);
+    driver.desktop().SwitchToWindow(trading);
     if (watch)
         report.answers = watch->Wait(watchMs);
     command.Refused();
@@ -173,8 +169,8 @@ std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Sett
 
 std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Settings& settings, std::string_view code,
                              bool buySide, ClientCommand& command) {
-    const auto trading = TradingWindow(driver);
-    if (!trading) {
+    const Hwnd trading = driver.FindTradingWindow();
+    if (trading == 0) {
         command.NoClient();
         return {};
     }
@@ -188,13 +184,13 @@ std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Sett
     // The buy price level on both sides: only code, type and price matter here.
     const int level = settings.ItemIndex(name::xjBuy);
 
-    if (!command.MayStart(*trading))
+    if (!command.MayStart(trading))
         return {};
-    driver.PressF6(*trading);
+    driver.PressF6(trading);
     if (command.Refused())
         return {};
     driver.PumpWait(kQueryAfterF6Ms);
-    const Hwnd page = driver.OrderPageOf(*trading);
+    const Hwnd page = driver.OrderPageOf(trading);
     if (page == 0) {
         command.Stop(command_text::kNoOrderPage);
         return {};
@@ -203,7 +199,7 @@ std::string QueryMaxQuantity(Driver& driver, OrderBar& bar, const settings::Sett
         driver.PressF1(page);
     else
         driver.PressF2(page);
-    FillOrder(driver, *trading, buySide ? OrderSide::Buy : OrderSide::Sell, trimmed, type, level, {});
+    FillOrder(driver, trading, buySide ? OrderSide::Buy : OrderSide::Sell, trimmed, type, level, {});
     // The handle as order entry resolved it, taken before the wait lets
     // another command map the page again.
     const Hwnd maxLabel = driver.controls()[buySide ? Role::BuyMaxLabel : Role::SellMaxLabel];

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/number.h"
 #include "driver/client_ready.h"
 #include "driver/modifier_wait.h"
 
@@ -48,8 +47,8 @@ bool ClientCommand::MayPress(Hwnd trading) {
 }
 
 void ClientCommand::NoClient() {
-    const auto login = ReadHandle(m_driver.FindLoginWindow());
-    const auto notReady = login ? CheckClientReady(m_driver.desktop(), 0, *login) : std::nullopt;
+    const Hwnd login = m_driver.FindLoginWindow();
+    const auto notReady = login != 0 ? CheckClientReady(m_driver.desktop(), 0, login) : std::nullopt;
     if (notReady)
         Stop(NotReadyText(*notReady));
     else

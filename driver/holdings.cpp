@@ -70,20 +70,16 @@ void ParseHoldings(std::string_view text, Holdings& holdings) {
         };
         if (!IsHoldingRow(cell(code), cell(balance), cell(available)))
             continue;
-        holdings.HoldingCodes.push_back(cell(code));
-        holdings.HoldingNames.push_back(cell(name));
-        holdings.HoldingBalances.push_back(cell(balance));
-        holdings.HoldingAvailable.push_back(cell(available));
+        holdings.push_back({cell(code), cell(name), cell(balance), cell(available)});
     }
 }
 
 std::string HoldingsReport(const Holdings& holdings) {
-    const std::size_t count = holdings.HoldingCodes.size();
-    std::string report = "发现" + std::to_string(count) + "只股票持仓！可用余额如下：\r\n\r\n";
+    std::string report = "发现" + std::to_string(holdings.size()) + "只股票持仓！可用余额如下：\r\n\r\n";
     report += "股票名称(代码)  余额  可用余额\r\n";
-    for (std::size_t i = count; i-- > 0;) {
-        report += holdings.HoldingNames[i] + "(" + holdings.HoldingCodes[i] + ") " + holdings.HoldingBalances[i] +
-                  "  " + holdings.HoldingAvailable[i] + "\r\n";
+    for (std::size_t i = holdings.size(); i-- > 0;) {
+        const Holding& held = holdings[i];
+        report += held.name + "(" + held.code + ") " + held.balance + "  " + held.available + "\r\n";
     }
     return report;
 }
@@ -118,7 +114,7 @@ void RefreshHoldings(Driver& driver, OrderBar& bar, bool show) {
     }
     if (!show)
         return;
-    if (driver.holdings().HoldingCodes.empty()) {
+    if (driver.holdings().empty()) {
         bar.BringToForeground();
         bar.ShowMessage(std::string(holdings_text::kNoHoldings));
         return;

@@ -1,10 +1,8 @@
 #include "driver/launch.h"
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/number.h"
 #include "core/text.h"
 
 namespace kb::driver {
@@ -15,8 +13,8 @@ namespace names = settings::name;
 
 constexpr std::size_t kBufferUnits = kWindowTextLimit + 1;
 
-std::optional<Hwnd> LoginWindow(Driver& driver, const settings::Settings& settings, platform::Files& files) {
-    return ReadHandle(driver.FindClientLoginWindow(settings.Text(names::XDDir), files));
+Hwnd LoginWindow(Driver& driver, const settings::Settings& settings, platform::Files& files) {
+    return driver.FindClientLoginWindow(settings.Text(names::XDDir), files);
 }
 
 bool IsClass(Driver& driver, Hwnd window, std::string_view className) {
@@ -89,19 +87,19 @@ bool FillLoginField(Driver& driver, Hwnd window, const std::string& text) {
 }
 
 void AutoLogin(Driver& driver, const settings::Settings& settings, platform::Files& files) {
-    const std::optional<Hwnd> login = LoginWindow(driver, settings, files);
-    if (!login)
+    const Hwnd login = LoginWindow(driver, settings, files);
+    if (login == 0)
         return;
     // A client that does not answer yet (still connecting) drops the text
     // while a posted OK would wait in its queue: a login with an empty
     // account or password, which brokers count towards locking the account.
-    bool filled = FillIfFound(driver, AccountCombo(driver, *login), names::edZhanghao, settings);
-    filled = FillIfFound(driver, TradePasswordEdit(driver, *login), names::edPWD, settings) && filled;
-    filled = FillIfFound(driver, CommPasswordEdit(driver, *login), names::edPWD2, settings) && filled;
+    bool filled = FillIfFound(driver, AccountCombo(driver, login), names::edZhanghao, settings);
+    filled = FillIfFound(driver, TradePasswordEdit(driver, login), names::edPWD, settings) && filled;
+    filled = FillIfFound(driver, CommPasswordEdit(driver, login), names::edPWD2, settings) && filled;
     if (!filled)
         return;
     driver.PumpWait(kLoginOkDelayMs);
-    const Hwnd ok = LoginOkButton(driver, *login);
+    const Hwnd ok = LoginOkButton(driver, login);
     if (ok != 0)
         driver.ClickControl(ok);
 }
@@ -115,9 +113,9 @@ void LaunchTradingClient(Driver& driver, const settings::Settings& settings, con
     const std::string path = settings.Text(names::XDDir);  // NOLINT(performance-unnecessary-copy-initialization)
     if (path.empty() || !seams.files.FileExists(path))
         return;
-    if (ReadHandle(driver.FindTradingWindow()))
+    if (driver.FindTradingWindow() != 0)
         return;
-    if (LoginWindow(driver, settings, seams.files)) {
+    if (LoginWindow(driver, settings, seams.files) != 0) {
         if (settings.Checked(names::cbAutoLogin))
             AutoLogin(driver, settings, seams.files);
         return;

@@ -174,7 +174,7 @@ namespace {
 
 void EnterOrder(Driver& driver, OrderSide side, std::string_view code, int orderType, int priceLevel,
                 std::string_view quantity, bool submit) {
-    const Hwnd trading = ReadHandle(driver.FindTradingWindow()).value_or(0);
+    const Hwnd trading = driver.FindTradingWindow();
     const OrderEntry entry = FillOrder(driver, trading, side, code, orderType, priceLevel, quantity);
     if (submit && entry.notPressable.empty())
         driver.PressClientButton(entry.button);

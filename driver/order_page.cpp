@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "core/number.h"
-
 namespace kb::driver {
 
 namespace {
@@ -11,8 +9,8 @@ constexpr std::uint32_t kPageSwitchMs = 300;
 }  // namespace
 
 Hwnd OpenOrderPage(Driver& driver, OrderBar& bar, bool show, ClientCommand& command) {
-    const std::string tradingText = driver.FindTradingWindow();
-    if (tradingText.empty()) {
+    const Hwnd trading = driver.FindTradingWindow();
+    if (trading == 0) {
         command.NoClient();
         if (show) {
             bar.ShowMessage(std::string(order_page_text::kClientNotRunning));
@@ -20,24 +18,19 @@ Hwnd OpenOrderPage(Driver& driver, OrderBar& bar, bool show, ClientCommand& comm
         }
         return 0;
     }
-    const auto trading = ReadHandle(tradingText);
-    if (!trading) {
-        command.Stop(command_text::kNoClient);
+    if (!command.MayStart(trading))
         return 0;
-    }
-    if (!command.MayStart(*trading))
-        return 0;
-    driver.PressF6(*trading);
+    driver.PressF6(trading);
     if (command.Refused())
         return 0;
     driver.PumpWait(kPageSwitchMs);
 
-    if (driver.OrderPageOf(*trading) == 0) {
+    if (driver.OrderPageOf(trading) == 0) {
         command.Stop(command_text::kNoOrderPage);
         return 0;
     }
-    driver.MapOrderPanelControls(*trading);
-    return *trading;
+    driver.MapOrderPanelControls(trading);
+    return trading;
 }
 
 }  // namespace kb::driver

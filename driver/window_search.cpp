@@ -4,7 +4,6 @@
 #include <array>
 
 #include "core/error.h"
-#include "core/number.h"
 #include "core/text.h"
 
 namespace kb::driver {
@@ -26,7 +25,7 @@ CommandError NoOrderPage() {
 }  // namespace
 
 bool Driver::RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment) {
-    m_found.Clear();
+    m_found.clear();
     const std::string wanted = UpperAscii(fragment);
     bool foundAny = false;
     for (Hwnd window : windows) {
@@ -35,9 +34,7 @@ bool Driver::RunSearch(const std::vector<Hwnd>& windows, bool filter, std::strin
             continue;
         // Every read of another program's window is a round trip to the
         // system; the ID is only needed for the windows that are listed.
-        m_found.FoundHandles.push_back(HandleText(window));
-        m_found.FoundIds.push_back(std::to_string(m_desktop.ControlId(window)));
-        m_found.FoundTitles.push_back(title);
+        m_found.push_back({window, m_desktop.ControlId(window), title});
         foundAny = true;
     }
     return foundAny;
@@ -97,29 +94,26 @@ std::vector<FrontWindow> Driver::FindFrontWindows(std::span<const std::string_vi
     return front;
 }
 
-std::string Driver::FirstTopWindow(std::string_view fragment, const std::function<bool(Hwnd)>& accept) {
-    m_found.Clear();
+Hwnd Driver::FirstTopWindow(std::string_view fragment, const std::function<bool(Hwnd)>& accept) {
+    m_found.clear();
     const std::array<std::string_view, 1> fragments = {fragment};
     const FrontWindow front = FindFrontWindows(fragments, accept).front();
-    if (front.window == 0)
-        return {};
-    m_found.FoundHandles.push_back(HandleText(front.window));
-    m_found.FoundIds.push_back(std::to_string(m_desktop.ControlId(front.window)));
-    m_found.FoundTitles.push_back(front.title);
-    return m_found.FoundHandles.front();
+    if (front.window != 0)
+        m_found.push_back({front.window, m_desktop.ControlId(front.window), front.title});
+    return front.window;
 }
 
-std::string Driver::FindTradingWindow() {
+Hwnd Driver::FindTradingWindow() {
     return FirstTopWindow(client_text::kTradingWindow);
 }
 
-std::string Driver::FindLoginWindow() {
+Hwnd Driver::FindLoginWindow() {
     return FirstTopWindow(client_text::kLoginWindow);
 }
 
-std::string Driver::FindClientLoginWindow(const std::string& clientPath, platform::Files& files) {
+Hwnd Driver::FindClientLoginWindow(const std::string& clientPath, platform::Files& files) {
     if (clientPath.empty())
-        return {};
+        return 0;
     return FirstTopWindow(client_text::kLoginWindow, [&](Hwnd window) {
         const std::string program = m_desktop.ProgramPath(window);
         return !program.empty() && files.SameFolder(program, clientPath);
@@ -151,27 +145,22 @@ Hwnd Driver::OrderPageOf(Hwnd trading) {
     return SearchOrderPage(trading);
 }
 
-std::string Driver::FindOrderPanel() {
-    const Hwnd page = OrderPageOf(ReadHandle(FindTradingWindow()).value_or(0));
-    return page == 0 ? std::string() : HandleText(page);
+Hwnd Driver::FindOrderPanel() {
+    return OrderPageOf(FindTradingWindow());
 }
 
 Hwnd Driver::FindPanelControl(std::string_view className, std::int32_t id, int ordinal) {
-    const auto page = ReadHandle(FindOrderPanel());
-    if (!page)
+    const Hwnd page = FindOrderPanel();
+    if (page == 0)
         return 0;
-    FindChildWindows(*page, false, {});
-    // The lists are read right after the search that filled them.
+    FindChildWindows(page, false, {});
+    // The found windows are read right after the search that filled them.
     const FoundWindows found = m_found;
-    const std::string wantedId = std::to_string(id);
     int count = 0;
-    for (std::size_t i = 0; i < found.FoundHandles.size(); ++i) {
-        const auto handle = ReadHandle(found.FoundHandles[i]);
-        if (!handle)
-            continue;
-        if (found.FoundIds[i] == wantedId && ReadClass(m_desktop, *handle) == className) {
+    for (const FoundWindow& window : found) {
+        if (window.id == id && ReadClass(m_desktop, window.hwnd) == className) {
             if (++count == ordinal)
-                return *handle;
+                return window.hwnd;
         }
     }
     return 0;
@@ -218,7 +207,7 @@ void Driver::MapOrderPanelControls(Hwnd trading) {
 }
 
 void Driver::MapOrderPanelControls() {
-    MapOrderPanelControls(ReadHandle(FindTradingWindow()).value_or(0));
+    MapOrderPanelControls(FindTradingWindow());
 }
 
 }  // namespace kb::driver

@@ -23,28 +23,58 @@ namespace kb::driver {
 
 using platform::Hwnd;
 
-// The result of the last window search, entry i of each list describing the
-// same window: its handle (unsigned decimal), its control ID (decimal) and
-// its text with a-z upper-cased.
-struct FoundWindows {
-    std::vector<std::string> FoundHandles;
-    std::vector<std::string> FoundIds;
-    std::vector<std::string> FoundTitles;
-    void Clear() {
-        FoundHandles.clear();
-        FoundIds.clear();
-        FoundTitles.clear();
-    }
+// A window a search listed: its handle, its control ID and its text with a-z
+// upper-cased.
+struct FoundWindow {
+    Hwnd hwnd = 0;
+    std::int32_t id = 0;
+    std::string title;
+    bool operator==(const FoundWindow&) const = default;
 };
 
-// The trader's holdings as last read from the client's grid: four parallel
-// lists of text, one entry per grid row in grid order.
-struct Holdings {
-    std::vector<std::string> HoldingCodes;
-    std::vector<std::string> HoldingNames;
-    std::vector<std::string> HoldingBalances;
-    std::vector<std::string> HoldingAvailable;
+// The result of the last window search, in the order the system listed the
+// windows.
+using FoundWindows = std::vector<FoundWindow>;
+
+// One holding as last read from the client's grid: the cells as the grid
+// gave them, nothing converted.
+struct Holding {
+    std::string code;
+    std::string name;
+    std::string balance;
+    std::string available;
+    bool operator==(const Holding&) const = default;
 };
+
+// The trader's holdings, one per grid row in grid order.
+using Holdings = std::vector<Holding>;
+
+// One field of every row, in row order.
+template <typename Row, typename Field>
+std::vector<Field> Column(const std::vector<Row>& rows, Field Row::*field) {
+    std::vector<Field> column;
+    column.reserve(rows.size());
+    for (const Row& row : rows)
+        column.push_back(row.*field);
+    return column;
+}
+
+// The columns read as lists.
+inline std::vector<Hwnd> FoundHandles(const FoundWindows& found) {
+    return Column(found, &FoundWindow::hwnd);
+}
+inline std::vector<std::int32_t> FoundIds(const FoundWindows& found) {
+    return Column(found, &FoundWindow::id);
+}
+inline std::vector<std::string> FoundTitles(const FoundWindows& found) {
+    return Column(found, &FoundWindow::title);
+}
+inline std::vector<std::string> HoldingCodes(const Holdings& held) {
+    return Column(held, &Holding::code);
+}
+inline std::vector<std::string> HoldingAvailable(const Holdings& held) {
+    return Column(held, &Holding::available);
+}
 
 // The front-most top-level window whose title holds a fragment, with that
 // title upper-cased; 0 and empty when there is none.
@@ -107,16 +137,16 @@ public:
     // accept says so.
     std::vector<FrontWindow> FindFrontWindows(std::span<const std::string_view> fragments,
                                               const std::function<bool(Hwnd)>& accept = {});
-    // Handle texts; empty when nothing matches. The front-most match is
-    // taken, and it is all the found lists hold afterwards.
-    std::string FindTradingWindow();
-    std::string FindLoginWindow();
+    // 0 when nothing matches. The front-most match is taken, and it is all
+    // the found windows hold afterwards.
+    Hwnd FindTradingWindow();
+    Hwnd FindLoginWindow();
     // The front-most login window that a program in the folder of the
     // client's program file owns (the folder as the files see it, whatever
     // the spelling): the one the credentials may go to. Another program's
     // window titled alike never gets them.
-    std::string FindClientLoginWindow(const std::string& clientPath, platform::Files& files);
-    std::string FindOrderPanel();
+    Hwnd FindClientLoginWindow(const std::string& clientPath, platform::Files& files);
+    Hwnd FindOrderPanel();
     // The ordinal-th descendant of the order page (1-based) whose class is
     // exactly className and whose control ID is id; 0 if none.
     Hwnd FindPanelControl(std::string_view className, std::int32_t id, int ordinal);
@@ -152,9 +182,9 @@ private:
         m_desktop.PostKey(window, key);
         m_desktop.Synchronize(window);
     }
-    // The window test over a list of windows; fills the found lists.
+    // The window test over a list of windows; fills the found windows.
     bool RunSearch(const std::vector<Hwnd>& windows, bool filter, std::string_view fragment);
-    std::string FirstTopWindow(std::string_view fragment, const std::function<bool(Hwnd)>& accept = {});
+    Hwnd FirstTopWindow(std::string_view fragment, const std::function<bool(Hwnd)>& accept = {});
     bool MayCarryTitle(Hwnd window);
     Hwnd SearchOrderPage(Hwnd trading);
     ControlMap SearchControls(Hwnd page);

@@ -37,9 +37,9 @@ std::string FractionQuantity(std::string_view fraction, std::int32_t total) {
 }
 
 std::string AvailableFor(const driver::Holdings& holdings, std::string_view code) {
-    for (std::size_t i = 0; i < holdings.HoldingCodes.size(); ++i) {
-        if (holdings.HoldingCodes[i] == code)
-            return i < holdings.HoldingAvailable.size() ? holdings.HoldingAvailable[i] : std::string();
+    for (const driver::Holding& held : holdings) {
+        if (held.code == code)
+            return held.available;
     }
     return {};
 }
@@ -55,7 +55,7 @@ bool SetCount(driver::Driver& driver, driver::OrderBar& bar, const settings::Set
     const std::string wanted(fraction);
     std::string amount;
     if (!buySide) {
-        // A read that cannot be made leaves the last one's lists to answer.
+        // A read that cannot be made leaves the last one's rows to answer.
         driver::RefreshHoldings(driver, bar, false, command);
         if (command.report.clientElevated || command.ModifiersHeld())
             return false;

@@ -1,7 +1,6 @@
 // Position reduction commands of the bar's main menu.
 #include "quantity/reductions.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,12 +56,12 @@ void SellEveryHolding(driver::Driver& driver, driver::OrderBar& bar, const setti
                       const BarWriters& boxes, const std::string& name, bool reduce) {
     driver::ClientCommand start(driver, bar, name);
     start.report.side = driver::OrderSide::Sell;
-    // A read that cannot be made leaves the last one's lists to sell from.
+    // A read that cannot be made leaves the last one's rows to sell from.
     driver::RefreshHoldings(driver, bar, false, start);
     const driver::Holdings held = driver.holdings();
-    const std::size_t n = std::min(held.HoldingCodes.size(), held.HoldingAvailable.size());
+    const std::size_t n = held.size();
     // Keys held past the wait, or a client refusing input: nothing is sold
-    // from the lists of an earlier read.
+    // from the rows of an earlier read.
     if (start.report.clientElevated || start.ModifiersHeld()) {
         start.Report();
         return;
@@ -79,8 +78,8 @@ void SellEveryHolding(driver::Driver& driver, driver::OrderBar& bar, const setti
     const auto tell = [&] { bar.Notify(driver::SeriesNoticeTitle(name, sold.size()), driver::SeriesNoticeBody(sold)); };
     try {
         for (std::size_t i = 0; i < n; ++i) {
-            boxes.setCode(held.HoldingCodes[i]);
-            const std::string& available = held.HoldingAvailable[i];
+            boxes.setCode(held[i].code);
+            const std::string& available = held[i].available;
             if (reduce) {
                 const auto amount = ReadInteger(available);
                 if (!amount)

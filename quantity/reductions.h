@@ -33,7 +33,7 @@ void miSellOneClick(driver::Driver& driver, driver::OrderBar& bar, const setting
 
 // "全部减仓" and "全部清仓": one submitted sell per holding, in grid order, of
 // the holdings read at the start, 500 ms apart; 1000 ms after the last the
-// holdings are read again. The lists are copied once read: a holdings read
+// holdings are read again. The rows are copied once read: a holdings read
 // inside a wait would otherwise replace them under the walk. "全部减仓" ends
 // with a CommandError at a holding whose available balance is not a whole
 // number; "全部清仓" hands the balance to the order unchanged.

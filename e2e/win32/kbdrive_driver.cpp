@@ -25,12 +25,12 @@ struct Seams {
 
 // F6 and the 200 ms the bar gives the client, then the map.
 bool ToOrderPage(driver::Driver& d) {
-    const auto trading = ReadHandle(d.FindTradingWindow());
-    if (!trading)
+    const platform::Hwnd trading = d.FindTradingWindow();
+    if (trading == 0)
         return false;
-    d.PressF6(*trading);
+    d.PressF6(trading);
     d.PumpWait(200);
-    if (!ReadHandle(d.FindOrderPanel()))
+    if (d.FindOrderPanel() == 0)
         return false;
     d.MapOrderPanelControls();
     return true;
@@ -69,19 +69,19 @@ std::string Map(Seams& s, const Args&) {
 std::string Order(Seams& s, const Args& a) {
     driver::Driver& d = s.driver;
     const bool buy = a[1] == "buy";
-    const auto trading = ReadHandle(d.FindTradingWindow());
-    if (!trading)
+    const platform::Hwnd trading = d.FindTradingWindow();
+    if (trading == 0)
         return "fail no trading window";
-    d.PressF6(*trading);
+    d.PressF6(trading);
     d.PumpWait(200);
-    const auto page = ReadHandle(d.FindOrderPanel());
-    if (!page)
+    const platform::Hwnd page = d.FindOrderPanel();
+    if (page == 0)
         return "fail no order page";
     if (buy) {
-        d.PressF1(*page);
+        d.PressF1(page);
         driver::EnterBuyOrder(d, a[2], Number(a[3]), Number(a[4]), a[5], a[6] == "submit");
     } else {
-        d.PressF2(*page);
+        d.PressF2(page);
         d.PumpWait(200);
         driver::EnterSellOrder(d, a[2], Number(a[3]), Number(a[4]), a[5], a[6] == "submit");
     }
@@ -118,11 +118,11 @@ std::string Copy(Seams& s, const Args&) {
 
 std::string Login(Seams& s, const Args& a) {
     driver::Driver& d = s.driver;
-    const auto login = ReadHandle(d.FindLoginWindow());
-    if (!login)
+    const platform::Hwnd login = d.FindLoginWindow();
+    if (login == 0)
         return "fail no login window";
     std::vector<platform::Hwnd> combos, edits, oks;
-    for (platform::Hwnd child : s.desktop.ChildWindows(*login)) {
+    for (platform::Hwnd child : s.desktop.ChildWindows(login)) {
         const std::string cls = s.desktop.ClassName(child, 256);
         if (cls == "ComboBox")
             combos.push_back(child);

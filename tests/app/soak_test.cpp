@@ -8,6 +8,7 @@
 //
 // KB_SOAK_TRACE=1 prints, as a round plays, each command's start and end,
 // the client's journal and the grid at every copy of the holdings.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -207,19 +208,24 @@ struct Round {
         if (trace)
             std::printf("%llu end %s\n", static_cast<unsigned long long>(desktop.Elapsed()), what.c_str());
         --running;
-        CheckLists();
+        CheckHoldings();
     }
 
-    // The amounts each holdings read showed, and what was left of a stock
-    // right after each sell filled.
+    // The rows and amounts each holdings read showed, and what was left of a
+    // stock right after each sell filled.
     void OnJournal(const std::string& line) {
         if (trace)
             std::printf("%s\n", line.c_str());
         if (line.find("copy holdings") != std::string::npos) {
             if (trace)
                 std::printf("%s\n", client.HoldingsText().c_str());
-            for (const sim::Holding& holding : client.Holdings())
+            for (const sim::Holding& holding : client.Holdings()) {
                 shownAvailable[holding.code].insert(holding.available);
+                const driver::Holding row{holding.code, holding.name, std::to_string(holding.balance),
+                                          std::to_string(holding.available)};
+                if (std::find(shownRows.begin(), shownRows.end(), row) == shownRows.end())
+                    shownRows.push_back(row);
+            }
         }
         constexpr std::string_view kFill = " fill #";
         const std::size_t fill = line.find(kFill);
@@ -237,11 +243,15 @@ struct Round {
 
     // ---- the invariants
 
-    void CheckLists() {
-        const driver::Holdings& h = bar->GetDriver().holdings();
-        ASSERT_EQ(h.HoldingNames.size(), h.HoldingCodes.size());
-        ASSERT_EQ(h.HoldingBalances.size(), h.HoldingCodes.size());
-        ASSERT_EQ(h.HoldingAvailable.size(), h.HoldingCodes.size());
+    // Every holding the bar keeps is a row, whole, of some copy of the grid.
+    void CheckHoldings() {
+        for (const driver::Holding& h : bar->GetDriver().holdings()) {
+            if (std::find(shownRows.begin(), shownRows.end(), h) == shownRows.end()) {
+                ADD_FAILURE() << "a holding no grid showed: " << h.code << " " << h.name << " " << h.balance << " "
+                              << h.available;
+                return;
+            }
+        }
     }
 
     // Every booked order is the one a command read at its start: its code,
@@ -320,6 +330,7 @@ struct Round {
     std::set<std::int64_t> ownQuantities;                          // read by any order command, submitting or not
     std::map<int, std::int64_t> leftAfterSell;                     // by order number
     std::map<std::string, std::set<std::int64_t>> shownAvailable;  // by code
+    std::vector<driver::Holding> shownRows;
     std::vector<sim::ClipFormat> traderContent = kTraderContent;
     int nextQuantity = kLot;
     int copies = 0;
@@ -349,13 +360,13 @@ void PlayRound(std::uint64_t seed) {
     round.desktop.RunFor(at + 20'000);
 
     SCOPED_TRACE("seed " + std::to_string(seed) + ":" + round.log.str());
-    round.CheckLists();
+    round.CheckHoldings();
     round.CheckOrders();
     round.CheckClipboard();
     round.CheckMessages();
 }
 
-TEST(Soak, EveryInterleavingKeepsOrdersListsClipboardAndMessagesRight) {
+TEST(Soak, EveryInterleavingKeepsOrdersHoldingsClipboardAndMessagesRight) {
     const std::uint64_t first = EnvNumber("KB_SOAK_SEED", kDefaultSeed);
     const std::uint64_t rounds = EnvNumber("KB_SOAK_ROUNDS", kDefaultRounds);
     for (std::uint64_t seed = first; seed < first + rounds; ++seed) {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/native/files.h"
-#include "tests/charts/message_bar.h"
+#include "tests/driver/recording_bar.h"
 
 namespace kb::charts {
 namespace {
@@ -53,7 +53,7 @@ struct CodeTableFile : ::testing::Test {
     CodeTableFiles paths;
     native::NativeFiles files;
     CodeTable table;
-    MessageBar bar;
+    driver::testing::RecordingBar bar;
     ShowMessageFn show = [this](const std::string& text) { bar.ShowMessage(text); };
 
     void SetUp() override {
@@ -97,7 +97,7 @@ TEST_F(CodeTableFile, GbkFileReplacesTheBuiltInTable_EveryLineBreakBecomingCrLf)
     EXPECT_FALSE(table.Modified());
     EXPECT_EQ(LookupCodeTable(table.Lines(), "万 科Ａ"), "000002");
     EXPECT_EQ(LookupCodeTable(table.Lines(), "000004"), "");  // nothing of the built-in table is left
-    EXPECT_TRUE(bar.messages.empty());
+    EXPECT_TRUE(bar.Messages().empty());
 }
 
 TEST_F(CodeTableFile, ABreakAfterTheLastRowIsKept_AndEmptyLinesStay) {
@@ -119,7 +119,7 @@ TEST_F(CodeTableFile, WithoutFileOrEdits_TheBuiltInTableStaysAndNoFileIsCreated)
     EXPECT_EQ(table.Lines(), CodeTable().Lines());
     Save();
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_TRUE(bar.messages.empty());
+    EXPECT_TRUE(bar.Messages().empty());
 }
 
 TEST_F(CodeTableFile, UneditedTableLeavesTheFileAsItWas) {
@@ -138,7 +138,7 @@ TEST_F(CodeTableFile, EditedTableIsWrittenAsGbk_ExactlyItsText) {
     CodeTable again;
     LoadCodeTableFile(again, files, paths, show);
     EXPECT_EQ(again.Text(), table.Text());
-    EXPECT_TRUE(bar.messages.empty());
+    EXPECT_TRUE(bar.Messages().empty());
 }
 
 TEST_F(CodeTableFile, UnreadableFileLeavesTheTableEmpty_AndNamesTheFile) {
@@ -146,18 +146,18 @@ TEST_F(CodeTableFile, UnreadableFileLeavesTheTableEmpty_AndNamesTheFile) {
     const CodeTableFiles programOnly{path, "", ""};
     LoadCodeTableFile(table, broken, programOnly, show);
     EXPECT_TRUE(table.Lines().empty());
-    ASSERT_EQ(bar.messages.size(), 1u);
-    EXPECT_NE(bar.messages[0].find(path), std::string::npos);
+    ASSERT_EQ(bar.Messages().size(), 1u);
+    EXPECT_NE(bar.Messages()[0].find(path), std::string::npos);
     SaveCodeTableFile(table, broken, programOnly, show);
-    EXPECT_EQ(bar.messages.size(), 1u);  // unedited: no write was tried
+    EXPECT_EQ(bar.Messages().size(), 1u);  // unedited: no write was tried
 }
 
 TEST_F(CodeTableFile, WhereNothingCanBeWritten_TheMessageNamesTheFile) {
     BrokenFiles broken;
     table.Edit("000001\t平安银行");
     SaveCodeTableFile(table, broken, {path, "", ""}, show);
-    ASSERT_EQ(bar.messages.size(), 1u);
-    EXPECT_NE(bar.messages[0].find(path), std::string::npos);
+    ASSERT_EQ(bar.Messages().size(), 1u);
+    EXPECT_NE(bar.Messages()[0].find(path), std::string::npos);
 }
 
 // A program folder only administrators may write to: the edit is kept in the
@@ -171,9 +171,9 @@ TEST_F(CodeTableFile, AnEditThatCannotGoBesideTheProgram_GoesToTheUsersCopy_Unti
     SaveCodeTableFile(table, guarded, paths, show);
     EXPECT_EQ(Read(paths.user), "600036\t\xD5\xD0\xC9\xCC\xD2\xF8\xD0\xD0");
     EXPECT_EQ(Read(), "000001\t" + std::string(kPingAnGbk));
-    ASSERT_EQ(bar.messages.size(), 1u);
-    EXPECT_NE(bar.messages[0].find(path), std::string::npos);
-    EXPECT_NE(bar.messages[0].find(paths.user), std::string::npos);
+    ASSERT_EQ(bar.Messages().size(), 1u);
+    EXPECT_NE(bar.Messages()[0].find(path), std::string::npos);
+    EXPECT_NE(bar.Messages()[0].find(paths.user), std::string::npos);
 
     CodeTable next;
     LoadCodeTableFile(next, guarded, paths, show);
@@ -185,7 +185,7 @@ TEST_F(CodeTableFile, AnEditThatCannotGoBesideTheProgram_GoesToTheUsersCopy_Unti
     SaveCodeTableFile(next, guarded, paths, show);
     EXPECT_EQ(Read(), "600036\t\xD5\xD0\xC9\xCC\xD2\xF8\xD0\xD0\r\n000002\t" + std::string(kVankeGbk));
     EXPECT_FALSE(fs::exists(paths.user));
-    EXPECT_EQ(bar.messages.size(), 1u);
+    EXPECT_EQ(bar.Messages().size(), 1u);
 }
 
 TEST_F(CodeTableFile, AUsersCopyThatCannotBeRemoved_IsMadeTheSameAsTheFileBesideTheProgram) {
@@ -197,7 +197,7 @@ TEST_F(CodeTableFile, AUsersCopyThatCannotBeRemoved_IsMadeTheSameAsTheFileBeside
     SaveCodeTableFile(table, guarded, paths, show);
     EXPECT_EQ(Read(), "new");
     EXPECT_EQ(Read(paths.user), "new");
-    EXPECT_TRUE(bar.messages.empty());
+    EXPECT_TRUE(bar.Messages().empty());
 }
 
 TEST_F(CodeTableFile, WhenNeitherFileCanBeWritten_BothAreNamed) {
@@ -205,9 +205,9 @@ TEST_F(CodeTableFile, WhenNeitherFileCanBeWritten_BothAreNamed) {
     guarded.unwritable = {path, paths.user};
     table.Edit("new");
     SaveCodeTableFile(table, guarded, paths, show);
-    ASSERT_EQ(bar.messages.size(), 1u);
-    EXPECT_NE(bar.messages[0].find(path), std::string::npos);
-    EXPECT_NE(bar.messages[0].find(paths.user), std::string::npos);
+    ASSERT_EQ(bar.Messages().size(), 1u);
+    EXPECT_NE(bar.Messages()[0].find(path), std::string::npos);
+    EXPECT_NE(bar.Messages()[0].find(paths.user), std::string::npos);
 }
 
 TEST(NativeGbk, MalformedBytesAndUnencodableCharactersAreReplaced_NotDropped) {

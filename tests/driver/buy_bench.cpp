@@ -16,16 +16,14 @@
 
 #include "driver/buy_sell.h"
 #include "driver/window_search.h"
-#include "fixed_bar.h"
 #include "settings/settings_model.h"
 #include "sim/client/trading_client.h"
 #include "sim/desktop/sim_desktop.h"
+#include "tests/driver/recording_bar.h"
 
 namespace {
 
 using namespace kb;
-
-using Bar = driver::testing::FixedBar;
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -51,7 +49,8 @@ int main(int argc, char** argv) {
 
     driver::Driver drv(desktop, desktop, desktop, desktop);
     settings::Settings settings;
-    Bar bar;
+    // 1000 shares of 600000 at the limit price.
+    driver::testing::RecordingBar bar{"600000", "1000", true};
 
     // Once for the figures of the first command (the full search) and once
     // for the next (the kept windows checked), then timed.

@@ -183,7 +183,7 @@ TEST_F(BuySellTest, WithSubmitTheButtonsWaitAndRefreshEvenWhenNothingWasEntered)
     btSellClick(driver, bar, settings);
     EXPECT_EQ(desktop.Elapsed(), 2000u);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(bar.messages.empty());  // the refresh reports nothing
+    EXPECT_TRUE(bar.Messages().empty());  // the refresh reports nothing
 }
 
 TEST_F(BuySellTest, SellButtonWithoutSubmitFillsAndReturnsAtOnce) {
@@ -337,7 +337,7 @@ protected:
     Driver driver{desktop, desktop, desktop, desktop};
     sim::TradingClient client;
     settings::Settings settings;
-    testing::FakeBar bar;
+    testing::RecordingBar bar;
 };
 
 TEST_F(ClientBuySellTest, AuctionBuyIsBookedAtTheConfiguredLevelAndTheHoldingsAreReadAfterwards) {
@@ -352,8 +352,8 @@ TEST_F(ClientBuySellTest, AuctionBuyIsBookedAtTheConfiguredLevelAndTheHoldingsAr
     EXPECT_EQ(order.quantity, 1000);
     EXPECT_EQ(sim::FormatFen(order.price), "10.51");  // priced at 卖四价 10.54, filled at the ask
     EXPECT_EQ(desktop.Foreground(), client.MainWindow());
-    EXPECT_NE(std::find(driver.holdings().HoldingCodes.begin(), driver.holdings().HoldingCodes.end(), "600000"),
-              driver.holdings().HoldingCodes.end());
+    const std::vector<std::string> codes = HoldingCodes(driver.holdings());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "600000"), codes.end());
 }
 
 TEST_F(ClientBuySellTest, ShenzhenSellUsesTheMarketOrderTypeAndSubmitOffBooksNothing) {

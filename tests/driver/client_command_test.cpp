@@ -14,31 +14,21 @@
 #include "settings/settings_model.h"
 #include "sim/client/trading_client.h"
 #include "sim/desktop/sim_desktop.h"
-#include "tests/driver/client_fixture.h"
+#include "tests/driver/recording_bar.h"
 
 namespace kb::driver {
 namespace {
 
 namespace name = settings::name;
 
-// The bar with its boxes, recording what it was asked to report.
-class BoxBar : public testing::EventBar {
-public:
-    std::string code = "600000";
-    std::string count = "1000";
-    bool limitOrder = false;
-    std::string CodeText() override { return code; }
-    std::string CountText() override { return count; }
-    bool LimitOrderChecked() override { return limitOrder; }
-    std::string StockName(const std::string& stock) override { return stock == "600000" ? "浦发银行" : ""; }
-};
-
-// The client on the simulated desktop, on its query page.
+// The client on the simulated desktop, on its query page; the bar holds
+// 1000 of 600000, a code its table names.
 struct Rig {
     explicit Rig(sim::ClientConfig config = sim::ClientConfig::Example()) : client(desktop, std::move(config)) {
         desktop.SetProgram(&client);
         client.Start();
         desktop.ClearJournal();
+        bar.stockNames = {{"600000", "浦发银行"}};
     }
     static sim::ClientConfig Answering(sim::Answer answer) {
         sim::ClientConfig config = sim::ClientConfig::Example();
@@ -67,7 +57,7 @@ struct Rig {
     sim::TradingClient client;
     Driver driver{desktop, desktop, desktop, desktop};
     settings::Settings settings;
-    BoxBar bar;
+    testing::RecordingBar bar{"600000", "1000"};
 };
 
 TEST(CommandReports, WhyNothingWasSent_SaidForEachWayAnOrderIsStopped) {

@@ -4,33 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/number.h"
-#include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "platform/system_numbers.h"
 #include "sim/client/trading_client.h"
 #include "sim/desktop/sim_desktop.h"
+#include "tests/driver/recording_bar.h"
 
 namespace kb::driver::testing {
-
-// The bar as the holdings and cancel commands see it: what it was asked to
-// do, in order.
-class EventBar : public OrderBar {
-public:
-    std::vector<std::string> events;
-
-    std::string CodeText() override { return {}; }
-    std::string CountText() override { return {}; }
-    bool LimitOrderChecked() override { return false; }
-    void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
-    void BringToForeground() override { events.push_back("foreground"); }
-    void Notify(const std::string& title, const std::string& body) override {
-        events.push_back("notice " + title + ": " + body);
-    }
-    void Report(const CommandReport& report) override { reports.push_back(report); }
-
-    std::vector<CommandReport> reports;
-};
 
 inline sim::ClientConfig ThreeHoldings() {
     sim::ClientConfig config = sim::ClientConfig::Example();
@@ -104,7 +84,7 @@ protected:
     sim::SimDesktop desktop;
     sim::TradingClient client;
     Driver driver{desktop, desktop, desktop, desktop};
-    EventBar bar;
+    RecordingBar bar;
 };
 
 }  // namespace kb::driver::testing

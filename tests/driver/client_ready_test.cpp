@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(LoginUp, TheLoginWindowInsteadOfTheMainWindow_IsNamedByItsCaption) {
-    const Hwnd login = *ReadHandle(driver.FindLoginWindow());
+    const Hwnd login = driver.FindLoginWindow();
     const auto notReady = CheckClientReady(desktop, 0, login);
     ASSERT_TRUE(notReady);
     EXPECT_EQ(notReady->reason, NotReady::Reason::LoginWindow);

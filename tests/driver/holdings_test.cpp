@@ -8,35 +8,15 @@
 #include "tests/driver/client_fixture.h"
 
 namespace kb::driver {
+
+void PrintTo(const Holding& h, std::ostream* os) {
+    *os << "{" << h.code << ", " << h.name << ", " << h.balance << ", " << h.available << "}";
+}
+
 namespace {
 
-struct Row {
-    std::string code, name, balance, available;
-    bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << "{" << r.code << ", " << r.name << ", " << r.balance << ", " << r.available << "}";
-}
-
-std::vector<Row> RowsOf(const Holdings& h) {
-    // The lists must be parallel whatever the input was.
-    EXPECT_EQ(h.HoldingNames.size(), h.HoldingCodes.size());
-    EXPECT_EQ(h.HoldingBalances.size(), h.HoldingCodes.size());
-    EXPECT_EQ(h.HoldingAvailable.size(), h.HoldingCodes.size());
-    std::vector<Row> rows;
-    for (std::size_t i = 0; i < h.HoldingCodes.size(); ++i)
-        rows.push_back({h.HoldingCodes[i], h.HoldingNames[i], h.HoldingBalances[i], h.HoldingAvailable[i]});
-    return rows;
-}
-
 Holdings Previous() {
-    Holdings h;
-    h.HoldingCodes = {"000001"};
-    h.HoldingNames = {"平安银行"};
-    h.HoldingBalances = {"100"};
-    h.HoldingAvailable = {"100"};
-    return h;
+    return {{"000001", "平安银行", "100", "100"}};
 }
 
 const std::string kHeader = "证券代码\t证券名称\t股票余额\t可用余额\t参考盈亏\r\n";
@@ -44,15 +24,15 @@ const std::string kHeader = "证券代码\t证券名称\t股票余额\t可用余
 struct ParseCase {
     const char* what;
     std::string text;
-    std::vector<Row> rows;
+    Holdings rows;
 };
 
 class ParseHoldingsTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseHoldingsTest, FillsParallelListsFromTheGridText) {
+TEST_P(ParseHoldingsTest, FillsTheRowsFromTheGridText) {
     Holdings h = Previous();
     ParseHoldings(GetParam().text, h);
-    EXPECT_EQ(RowsOf(h), GetParam().rows) << GetParam().what;
+    EXPECT_EQ(h, GetParam().rows) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +96,7 @@ TEST(ParseHoldings, BlankTextKeepsThePreviousLists) {
     for (const std::string& text : {std::string(), std::string(" \r\n\t\r\n  "), std::string("\0\x1f", 2)}) {
         Holdings h = Previous();
         ParseHoldings(text, h);
-        EXPECT_EQ(RowsOf(h), (std::vector<Row>{{"000001", "平安银行", "100", "100"}}));
+        EXPECT_EQ(h, (Holdings{{"000001", "平安银行", "100", "100"}}));
     }
 }
 
@@ -145,10 +125,10 @@ const std::string kThreeReport =
 
 class RefreshHoldingsTest : public ClientFixture {
 protected:
-    std::vector<Row> Rows() { return RowsOf(driver.holdings()); }
-    const std::vector<Row> kGridRows{{"600000", "浦发银行", "5000", "5000"},
-                                     {"000002", "万科A", "2300", "2300"},
-                                     {"300750", "宁德时代", "100", "0"}};
+    const Holdings& Rows() { return driver.holdings(); }
+    const Holdings kGridRows{{"600000", "浦发银行", "5000", "5000"},
+                             {"000002", "万科A", "2300", "2300"},
+                             {"300750", "宁德时代", "100", "0"}};
 };
 
 TEST_F(RefreshHoldingsTest, ReportsTheGridInReverseOrderAndPutsTheTradersClipboardBack) {
@@ -182,8 +162,7 @@ TEST_F(RefreshHoldingsTest, NoClientSaysSoWithoutTheForegroundAndOnlyWithShow) {
     client.Stop();
     for (const bool show : {true, false}) {
         bar.events.clear();
-        driver.holdings() = {};
-        driver.holdings().HoldingCodes = {"x"};
+        driver.holdings() = {{"x", "", "", ""}};
         const std::uint64_t sequence = clipboard().SequenceNumber();
         RefreshHoldings(driver, bar, show);
         EXPECT_EQ(bar.events, show ? std::vector<std::string>{"message 请打开交易系统并切换到 双向委托并选择持仓页面！"}
@@ -191,7 +170,7 @@ TEST_F(RefreshHoldingsTest, NoClientSaysSoWithoutTheForegroundAndOnlyWithShow) {
         // Told by the message box alone.
         for (const CommandReport& report : bar.reports)
             EXPECT_FALSE(report.notice);
-        EXPECT_EQ(driver.holdings().HoldingCodes, std::vector<std::string>{"x"});
+        EXPECT_EQ(HoldingCodes(driver.holdings()), std::vector<std::string>{"x"});
         EXPECT_EQ(clipboard().SequenceNumber(), sequence);
     }
 }
@@ -224,7 +203,7 @@ TEST_F(RefreshHoldingsTest, WithoutTheGridTheTradersOwnTextIsParsedThenRestored)
     // Text shaped like the grid's is taken for holdings, as the grid's would be.
     clipboard().SetContent({{sim::kCfUnicodeText, "证券代码\t证券名称\t股票余额\t可用余额\n000001\t2\t4\t3\n"}});
     miCheckStockListClick(driver, bar);
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"000001", "2", "4", "3"}}));
+    EXPECT_EQ(Rows(), (Holdings{{"000001", "2", "4", "3"}}));
     EXPECT_EQ(bar.events.back(), "message " + HoldingsReport(driver.holdings()));
 }
 
@@ -252,7 +231,7 @@ TEST_F(RefreshHoldingsTest, AClipboardHeldForAMomentIsWaitedOut) {
 }
 
 TEST_F(RefreshHoldingsTest, AClipboardHeldTooLongAtTheBackupChangesNothing) {
-    driver.holdings().HoldingCodes = {"x"};
+    driver.holdings() = {{"x", "", "", ""}};
     const std::uint64_t start = desktop.Elapsed();
     desktop.ScheduleAfter(100, [&] { clipboard().HoldOpen(10'000); });
     try {
@@ -263,7 +242,7 @@ TEST_F(RefreshHoldingsTest, AClipboardHeldTooLongAtTheBackupChangesNothing) {
     }
     EXPECT_EQ(desktop.Elapsed() - start, 300u + 1000u);  // the page switch, then the opening bound
     EXPECT_EQ(clipboard().Content(), TraderContent());
-    EXPECT_EQ(driver.holdings().HoldingCodes, std::vector<std::string>{"x"});
+    EXPECT_EQ(HoldingCodes(driver.holdings()), std::vector<std::string>{"x"});
     for (const std::string& line : Journal(start))
         EXPECT_EQ(line.find("HoldingsGrid"), std::string::npos) << line;
 }
@@ -272,10 +251,10 @@ TEST_F(RefreshHoldingsTest, ARestoreThatCannotOpenReportsItAndPutsTheContentBack
     // A clipboard manager grabs the clipboard right after the grid's copy and
     // keeps it past the read and the restore bound.
     desktop.ScheduleAfter(350, [&] { clipboard().HoldOpen(3000); });
-    driver.holdings().HoldingCodes = {"x"};
+    driver.holdings() = {{"x", "", "", ""}};
     EXPECT_THROW(RefreshHoldings(driver, bar, true), CommandError);
     EXPECT_TRUE(bar.events.empty());
-    EXPECT_EQ(driver.holdings().HoldingCodes, std::vector<std::string>{"x"});  // the read found no text
+    EXPECT_EQ(HoldingCodes(driver.holdings()), std::vector<std::string>{"x"});  // the read found no text
     EXPECT_TRUE(clipboard().RestorePending());
     EXPECT_EQ(clipboard().UnicodeText(), client.HoldingsText());
     desktop.RunFor(3000);

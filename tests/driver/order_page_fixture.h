@@ -6,31 +6,13 @@
 #include <vector>
 
 #include "driver/client_roles.h"
-#include "driver/order_bar.h"
 #include "driver/window_search.h"
 #include "platform/system_numbers.h"
 #include "settings/settings_model.h"
 #include "sim/desktop/sim_desktop.h"
+#include "tests/driver/recording_bar.h"
 
 namespace kb::driver::testing {
-
-// The order bar as the commands see it.
-class FakeBar : public OrderBar {
-public:
-    std::string code;
-    std::string count;
-    bool limitOrder = false;
-    std::vector<std::string> messages;
-    int foregroundCalls = 0;
-
-    std::string CodeText() override { return code; }
-    std::string CountText() override { return count; }
-    bool LimitOrderChecked() override { return limitOrder; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BringToForeground() override { ++foregroundCalls; }
-    void Notify(const std::string&, const std::string&) override {}
-    void Report(const CommandReport&) override {}
-};
 
 // A trading window with a two-way order page holding every role the driver
 // maps, among unrelated controls; nothing reacts to input, so each test sees
@@ -130,7 +112,7 @@ protected:
     sim::SimDesktop desktop;
     Driver driver{desktop, desktop, desktop, desktop};
     settings::Settings settings;
-    FakeBar bar;
+    RecordingBar bar;
     Hwnd main = 0;
     Hwnd page = 0;
     ControlMap roles;

@@ -20,12 +20,12 @@ TEST_F(WindowSearchTest, WindowTestMatchesFragmentAnywhereIgnoringAsciiCaseOnly)
     const Hwnd a = desktop.AddWindow(0, "W", 7, "xx网上股票交易系统abc yy");
     desktop.AddWindow(0, "W", 0, "other");
     EXPECT_TRUE(driver.FindTopWindows("交易系统ABC"));
-    ASSERT_EQ(driver.found().FoundHandles.size(), 1u);
-    EXPECT_EQ(driver.found().FoundHandles[0], std::to_string(a));
-    EXPECT_EQ(driver.found().FoundIds[0], "7");
-    EXPECT_EQ(driver.found().FoundTitles[0], "XX网上股票交易系统ABC YY");
+    ASSERT_EQ(FoundHandles(driver.found()).size(), 1u);
+    EXPECT_EQ(FoundHandles(driver.found())[0], a);
+    EXPECT_EQ(FoundIds(driver.found())[0], 7);
+    EXPECT_EQ(FoundTitles(driver.found())[0], "XX网上股票交易系统ABC YY");
     EXPECT_FALSE(driver.FindTopWindows(""));  // an empty fragment matches nothing
-    EXPECT_TRUE(driver.found().FoundHandles.empty());
+    EXPECT_TRUE(FoundHandles(driver.found()).empty());
     desktop.AddWindow(0, "W", 0, "Ａbc");
     EXPECT_FALSE(driver.FindTopWindows("ａBC"));  // full-width letters are not folded
 }
@@ -44,14 +44,14 @@ TEST_F(WindowSearchTest, ChildSearchWithoutFilterListsEveryDescendant) {
     const Hwnd c = desktop.AddWindow(top, "X", 1, "");
     const Hwnd g = desktop.AddWindow(c, "Y", 2, "");
     EXPECT_TRUE(driver.FindChildWindows(top, false, "ignored"));
-    EXPECT_EQ(driver.found().FoundHandles, (std::vector<std::string>{std::to_string(c), std::to_string(g)}));
+    EXPECT_EQ(FoundHandles(driver.found()), (std::vector<Hwnd>{c, g}));
     EXPECT_FALSE(driver.FindChildWindows(g, false, ""));
 }
 
 TEST_F(WindowSearchTest, SeveralTradingWindowsGiveTheFrontMostOne) {
     desktop.AddWindow(0, "W", 0, "网上股票交易系统5.0");
     const Hwnd front = desktop.AddWindow(0, "W", 0, "网上股票交易系统5.0");
-    EXPECT_EQ(driver.FindTradingWindow(), std::to_string(front));
+    EXPECT_EQ(driver.FindTradingWindow(), front);
 }
 
 TEST_F(WindowSearchTest, FrontWindowsComeFromOnePassThatStopsOnceEachFragmentHasItsWindow) {
@@ -78,13 +78,13 @@ TEST_F(WindowSearchTest, DropDownListsMenusTooltipsAndImeWindowsAreNotRead_AndAC
     for (const char* helper : {"ComboLBox", "#32768", "tooltips_class32", "IME", "MSCTFIME UI", "SysShadow"})
         desktop.AddWindow(0, helper, 0, "网上股票交易系统 (not a program's title)");
     desktop.ResetCounters();
-    EXPECT_EQ(driver.FindTradingWindow(), std::to_string(trading));
+    EXPECT_EQ(driver.FindTradingWindow(), trading);
     EXPECT_EQ(desktop.Counters().textReads, 1u);
     EXPECT_EQ(desktop.Counters().classReads, 7u);
     desktop.ResetCounters();
-    EXPECT_EQ(driver.FindTradingWindow(), std::to_string(trading));
+    EXPECT_EQ(driver.FindTradingWindow(), trading);
     EXPECT_EQ(desktop.Counters().classReads, 0u);
-    EXPECT_EQ(driver.found().FoundTitles, std::vector<std::string>{"网上股票交易系统5.0"});
+    EXPECT_EQ(FoundTitles(driver.found()), std::vector<std::string>{"网上股票交易系统5.0"});
 }
 
 // A small order page: the marker text, two "Static" 1018, a look-alike class.
@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(PanelTest, FindsTheOrderPageAndControlsByClassIdAndOrdinal) {
-    EXPECT_EQ(driver.FindOrderPanel(), std::to_string(page));
+    EXPECT_EQ(driver.FindOrderPanel(), page);
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 1), firstStatic);
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 2), secondStatic);
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 3), 0u);
@@ -115,8 +115,8 @@ TEST_F(PanelTest, FindsTheOrderPageAndControlsByClassIdAndOrdinal) {
 
 TEST_F(PanelTest, NothingIsFoundWithoutTheTradingWindow) {
     desktop.DestroyHostWindow(main);
-    EXPECT_EQ(driver.FindTradingWindow(), "");
-    EXPECT_EQ(driver.FindOrderPanel(), "");
+    EXPECT_EQ(driver.FindTradingWindow(), 0u);
+    EXPECT_EQ(driver.FindOrderPanel(), 0u);
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 1), 0u);
     EXPECT_THROW(driver.MapOrderPanelControls(), CommandError);
     EXPECT_EQ(driver.ReadControlText(0), "");

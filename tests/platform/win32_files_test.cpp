@@ -8,7 +8,7 @@
 #include "charts/code_table_file.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
-#include "tests/charts/message_bar.h"
+#include "tests/driver/recording_bar.h"
 
 namespace kb::charts {
 namespace {
@@ -23,7 +23,7 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     ::CreateDirectoryW(win32::Widen(folder).c_str(), nullptr);
     const std::string path = folder + "\\CODE.SNT";
     ::DeleteFileW(win32::Widen(path).c_str());
-    MessageBar bar;
+    driver::testing::RecordingBar bar;
     const ShowMessageFn show = [&bar](const std::string& text) { bar.ShowMessage(text); };
     const CodeTableFiles paths{path, "", ""};
 
@@ -41,7 +41,7 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     EXPECT_EQ(loaded.Text(), table.Text() + "\r\n600036\t招商银行");
     EXPECT_FALSE(loaded.Modified());
     EXPECT_EQ(LookupCodeTable(loaded.Lines(), "万 科Ａ"), "000002");
-    EXPECT_TRUE(bar.messages.empty());
+    EXPECT_TRUE(bar.Messages().empty());
 
     EXPECT_TRUE(files.ExecutableFolder().ends_with("\\"));
     EXPECT_TRUE(files.UserDataFolder().ends_with("\\Kitebar\\")) << files.UserDataFolder();

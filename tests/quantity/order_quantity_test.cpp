@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/driver/recording_bar.h"
 #include "tests/quantity/quantity_fixture.h"
 
 namespace kb::quantity {
@@ -55,9 +56,8 @@ TEST(FractionQuantity, MalformedFractionGivesEmptyText) {
 }
 
 TEST(AvailableFor, TheFirstExactMatchOfTheCode) {
-    driver::Holdings h;
-    h.HoldingCodes = {"600000", "00000A", "600000", "000002"};
-    h.HoldingAvailable = {"800", "5", "999", "1.5"};
+    const driver::Holdings h = {
+        {"600000", "", "", "800"}, {"00000A", "", "", "5"}, {"600000", "", "", "999"}, {"000002", "", "", "1.5"}};
     const std::pair<const char*, const char*> cases[] = {
         {"600000", "800"}, {"000002", "1.5"}, {"00000A", "5"}, {"00000a", ""},
         {" 600000", ""},   {"60000", ""},     {"6000000", ""}, {"", ""},
@@ -86,25 +86,6 @@ TEST(DoubledQuantity, TwiceAWholeNumber_NothingForOtherTextOrBeyond32Bits) {
         EXPECT_EQ(DoubledQuantity(text), expected) << '"' << text << '"';
 }
 
-// The bar as SetCount sees it: a code box, and the limit box unticked.
-class CodeBar : public driver::OrderBar {
-public:
-    std::string code;
-    int codeReads = 0;
-
-    std::string CodeText() override {
-        ++codeReads;
-        return code;
-    }
-    std::string CountText() override { return {}; }
-    bool LimitOrderChecked() override { return false; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void BringToForeground() override {}
-    void Notify(const std::string&, const std::string&) override {}
-    void Report(const driver::CommandReport&) override {}
-    std::vector<std::string> messages;
-};
-
 class SetCountTest : public ::testing::Test {
 protected:
     explicit SetCountTest(sim::ClientConfig config = testing::Holdings()) : sim(std::move(config)) {}
@@ -112,16 +93,16 @@ protected:
     // What the box was set to, or nullopt when it was left alone.
     std::optional<std::string> Run(const std::string& code, const std::string& fraction, bool buySide) {
         bar.code = code;
+        bar.events.clear();
         since = sim.client.Journal().size();
-        std::vector<std::string> writes;
         driver::ClientCommand command(driver, bar, fraction + " 仓");
         const bool set = SetCount(
-            driver, bar, settings, fraction, buySide, [&](const std::string& text) { writes.push_back(text); },
-            command);
+            driver, bar, settings, fraction, buySide, [&](const std::string& text) { bar.WriteCount(text); }, command);
+        const std::vector<std::string> writes = bar.Texts("count");
         EXPECT_EQ(set, !writes.empty());
         why = command.report.notSent;
         EXPECT_LE(writes.size(), 1u);
-        EXPECT_TRUE(bar.messages.empty());
+        EXPECT_TRUE(bar.Messages().empty());
         if (writes.empty())
             return std::nullopt;
         return writes.front();
@@ -131,7 +112,7 @@ protected:
     testing::ClientDesktop sim;
     driver::Driver driver{sim.desktop, sim.desktop, sim.desktop, sim.desktop};
     settings::Settings settings;
-    CodeBar bar;
+    driver::testing::RecordingBar bar;
     std::size_t since = 0;
     std::string why;  // why the last run left the box, or why its read stopped
 };
@@ -225,7 +206,7 @@ TEST_F(SetCountOddHoldingsTest, HeldCodeWhoseBalanceIsNotA32BitWholeNumber_Leave
         EXPECT_EQ(Journal("copy holdings").size(), 1u);
         EXPECT_TRUE(Journal("CodeEdit").empty());
     }
-    ASSERT_EQ(driver.holdings().HoldingAvailable, (std::vector<std::string>{"3000000000", "800.5"}));
+    ASSERT_EQ(HoldingAvailable(driver.holdings()), (std::vector<std::string>{"3000000000", "800.5"}));
 }
 
 }  // namespace

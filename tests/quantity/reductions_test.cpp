@@ -245,7 +245,7 @@ TEST_F(ReduceBar, AHoldingsReadInsideAnAllClearWait_DoesNotChangeWhatItSells) {
     EXPECT_EQ(Sold(), (std::vector<std::string>{"600000 5000", "000002 2300"}));
     EXPECT_EQ(bar.code.Text(), "300750");
     ASSERT_EQ(backend.Messages().size(), 1u);  // the report of the nested read
-    EXPECT_EQ(bar.GetDriver().holdings().HoldingCodes, (std::vector<std::string>{"300750"}));
+    EXPECT_EQ(HoldingCodes(bar.GetDriver().holdings()), (std::vector<std::string>{"300750"}));
 }
 
 TEST_F(ReduceBar, TheCodePickedUpDuringAOneKeyReduce_DoesNotGetTheQuantityOfTheCodeItWasComputedFor) {

@@ -3,7 +3,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "core/number.h"
 #include "core/text.h"
 #include "driver/window_search.h"
 #include "platform/system_numbers.h"
@@ -29,9 +28,9 @@ protected:
 
     // F6 as the bar sends it, then the 200 ms the bar gives the client.
     void ToOrderPage() {
-        const auto main = ReadHandle(driver.FindTradingWindow());
-        ASSERT_TRUE(main);
-        driver.PressF6(*main);
+        const Hwnd main = driver.FindTradingWindow();
+        ASSERT_NE(main, 0u);
+        driver.PressF6(main);
         driver.PumpWait(200);
         ASSERT_EQ(client.Page(), "order");
         driver.MapOrderPanelControls();
@@ -59,14 +58,14 @@ protected:
 
 TEST_F(ClientTest, F6ShowsTheOrderPageAfterTheSwitchDelayAndFindOrderPanelFindsIt) {
     EXPECT_EQ(client.Page(), "query");
-    EXPECT_EQ(driver.FindOrderPanel(), "");
-    const Hwnd main = *ReadHandle(driver.FindTradingWindow());
+    EXPECT_EQ(driver.FindOrderPanel(), 0u);
+    const Hwnd main = driver.FindTradingWindow();
     EXPECT_EQ(main, client.MainWindow());
     driver.PressF6(main);
     desktop.RunFor(149);
-    EXPECT_EQ(driver.FindOrderPanel(), "");
+    EXPECT_EQ(driver.FindOrderPanel(), 0u);
     desktop.RunFor(1);
-    EXPECT_EQ(driver.FindOrderPanel(), HandleText(client.OrderPage()));
+    EXPECT_EQ(driver.FindOrderPanel(), client.OrderPage());
 
     // F6 again changes nothing: same page, same controls.
     const Hwnd code = client.ControlWindow("BuyCodeEdit");
@@ -78,7 +77,7 @@ TEST_F(ClientTest, F6ShowsTheOrderPageAfterTheSwitchDelayAndFindOrderPanelFindsI
     desktop.PostKey(main, platform::vk::kF4);
     desktop.RunFor(150);
     EXPECT_EQ(client.Page(), "query");
-    EXPECT_EQ(driver.FindOrderPanel(), "");
+    EXPECT_EQ(driver.FindOrderPanel(), 0u);
     EXPECT_FALSE(desktop.Exists(code));
 }
 
@@ -95,7 +94,7 @@ TEST_F(NoSwitchDelayClientTest, WithoutASwitchDelayThePageIsThereOnceTheKeyIsHan
     desktop.PostKey(client.MainWindow(), platform::vk::kF6);
     desktop.Settle();
     EXPECT_EQ(client.Page(), "order");
-    EXPECT_EQ(driver.FindOrderPanel(), HandleText(client.OrderPage()));
+    EXPECT_EQ(driver.FindOrderPanel(), client.OrderPage());
 }
 
 TEST_F(ClientTest, MapResolvesEveryRoleToTheClientsControlAndEqualsFindPanelControlPerRole) {
@@ -297,7 +296,7 @@ protected:
     LoginTest() : ClientTest(LoginConfig()) {}
 
     void FillAndClick(const std::string& account, const std::string& trade, const std::string& comm, bool enable) {
-        const Hwnd login = *ReadHandle(driver.FindLoginWindow());
+        const Hwnd login = driver.FindLoginWindow();
         std::vector<Hwnd> combos, edits;
         Hwnd ok = 0;
         for (Hwnd child : desktop.ChildWindows(login)) {
@@ -325,15 +324,15 @@ protected:
 
 TEST_F(LoginTest, RightCredentialsInEnabledBoxesOpenTheMainWindowOthersLeaveTheLoginOpen) {
     EXPECT_EQ(client.Page(), "login");
-    EXPECT_EQ(driver.FindTradingWindow(), "");
+    EXPECT_EQ(driver.FindTradingWindow(), 0u);
     FillAndClick("880012345678", "135790", "2468", false);  // boxes left disabled
-    EXPECT_NE(driver.FindLoginWindow(), "");
+    EXPECT_NE(driver.FindLoginWindow(), 0u);
     FillAndClick("880012345678", "000000", "2468", true);
-    EXPECT_NE(driver.FindLoginWindow(), "");
+    EXPECT_NE(driver.FindLoginWindow(), 0u);
     EXPECT_EQ(client.JournalWith("login failed").size(), 2u);
     FillAndClick("880012345678", "135790", "2468", true);
-    EXPECT_EQ(driver.FindLoginWindow(), "");
-    EXPECT_NE(driver.FindTradingWindow(), "");
+    EXPECT_EQ(driver.FindLoginWindow(), 0u);
+    EXPECT_NE(driver.FindTradingWindow(), 0u);
     EXPECT_EQ(client.Page(), "query");
     for (const std::string& line : client.Journal())
         EXPECT_EQ(line.find("135790"), std::string::npos) << "password in the journal: " << line;

@@ -31,15 +31,13 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "settings/settings_model.h"
-#include "tests/driver/fixed_bar.h"
+#include "tests/driver/recording_bar.h"
 #include "tests/win32/bench_clock.h"
 
 namespace {
 
 using namespace kb;
 using platform::Hwnd;
-
-using Bar = driver::testing::FixedBar;
 
 // What the commands ask of the system, one count per call of the seam. An
 // enumeration is one call however many windows it lists; a state is a
@@ -198,12 +196,13 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     win32::Win32Clock clock;
     win32::Win32Clipboard clipboard;
     settings::Settings settings;
-    Bar bar;
+    // 1000 shares of 600000 at the limit price.
+    driver::testing::RecordingBar bar{"600000", "1000", true};
     const auto makeDriver = [&] { return driver::Driver(desktop, pump, clock, clipboard); };
     driver::Driver drv = makeDriver();
 
     const DWORD deadline = ::GetTickCount() + 60000;
-    while (drv.FindTradingWindow().empty()) {
+    while (drv.FindTradingWindow() == 0) {
         if (static_cast<LONG>(::GetTickCount() - deadline) > 0) {
             std::fprintf(stderr, "no trading window appeared\n");
             return 1;
@@ -216,8 +215,7 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
     driver::PlaceBuy(drv, bar, settings, false);
     drv.PumpWait(500);
     std::printf("%s: %zu top-level windows; the trading window's tree holds %zu windows\n", size.c_str(),
-                real.TopLevelWindows().size(),
-                real.DescendantWindows(ReadHandle(drv.FindTradingWindow()).value_or(0)).size());
+                real.TopLevelWindows().size(), real.DescendantWindows(drv.FindTradingWindow()).size());
 
     const Command commands[] = {
         {"Buy", 600, [&](driver::Driver& d) { driver::PlaceBuy(d, bar, settings, false); }},
@@ -281,7 +279,7 @@ int Bench(const std::string& exe, const std::string& size, int runs) {
         step();
         std::printf("    %-34s %7.2f ms\n", what, NowMs() - start - waitMs);
     };
-    const Hwnd trading = ReadHandle(drv.FindTradingWindow()).value_or(0);
+    const Hwnd trading = drv.FindTradingWindow();
     const Hwnd page = drv.OrderPageOf(trading);
     drv.MapOrderPanelControls(trading);
     const driver::ControlMap map = drv.controls();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/number.h"
 #include "driver/window_search.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
@@ -46,9 +45,9 @@ protected:
 };
 
 TEST_F(SearchTest, FindsTheTradingWindowTheOrderPageAndItsControls) {
-    EXPECT_EQ(driver.FindTradingWindow(), HandleText(H(trading.get())));
-    EXPECT_EQ(driver.found().FoundTitles.front(), "XX网上股票交易系统5.0 - 模拟");
-    EXPECT_EQ(driver.FindOrderPanel(), HandleText(H(page)));
+    EXPECT_EQ(driver.FindTradingWindow(), H(trading.get()));
+    EXPECT_EQ(FoundTitles(driver.found()).front(), "XX网上股票交易系统5.0 - 模拟");
+    EXPECT_EQ(driver.FindOrderPanel(), H(page));
     EXPECT_EQ(driver.FindPanelControl("Edit", 1032, 1), H(codeEdit));
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 1), H(firstMax));
     EXPECT_EQ(driver.FindPanelControl("Static", 1018, 2), H(secondBid));
@@ -66,8 +65,8 @@ TEST_F(SearchTest, FindsTheTradingWindowTheOrderPageAndItsControls) {
 
 TEST_F(SearchTest, NothingIsFoundOnceTheTradingWindowIsGone) {
     trading.reset();
-    EXPECT_EQ(driver.FindTradingWindow(), "");
-    EXPECT_EQ(driver.FindOrderPanel(), "");
+    EXPECT_EQ(driver.FindTradingWindow(), 0u);
+    EXPECT_EQ(driver.FindOrderPanel(), 0u);
     EXPECT_EQ(driver.FindPanelControl("Edit", 1032, 1), 0u);
 }
 
