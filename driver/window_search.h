@@ -72,6 +72,12 @@ inline std::vector<std::string> FoundTitles(const FoundWindows& found) {
 inline std::vector<std::string> HoldingCodes(const Holdings& held) {
     return Column(held, &Holding::code);
 }
+inline std::vector<std::string> HoldingNames(const Holdings& held) {
+    return Column(held, &Holding::name);
+}
+inline std::vector<std::string> HoldingBalances(const Holdings& held) {
+    return Column(held, &Holding::balance);
+}
 inline std::vector<std::string> HoldingAvailable(const Holdings& held) {
     return Column(held, &Holding::available);
 }
