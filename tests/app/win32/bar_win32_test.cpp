@@ -16,7 +16,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "screen_capture.h"
 #include "ui/application.h"
-#include "ui/win32/form_window.h"
+#include "ui/win32/control_window.h"
 #include "ui/win32/win32_backend.h"
 #include "window_test.h"
 

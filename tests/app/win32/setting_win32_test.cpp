@@ -13,7 +13,7 @@
 #include "settings/dialog/setting_form.h"
 #include "tests/settings/fake_bar.h"
 #include "ui/application.h"
-#include "ui/win32/form_window.h"
+#include "ui/win32/control_window.h"
 #include "ui/win32/win32_backend.h"
 #include "window_test.h"
 
