@@ -55,17 +55,28 @@ std::vector<Seen> Subclass::Among(std::initializer_list<UINT> messages) const {
     return out;
 }
 
+ATOM RegisterTestClass(const wchar_t* name, WNDPROC proc, HBRUSH background, HCURSOR cursor) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    if (const ATOM atom = ::RegisterClassExW(&wc))
+        return atom;
+    if (::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return 0;
+    // GetClassInfoEx answers with the class's atom.
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    return static_cast<ATOM>(::GetClassInfoExW(wc.hInstance, name, &existing));
+}
+
 const wchar_t* TestClass() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"KbTestWindow";
-        return ::RegisterClassExW(&wc);
-    }();
+    static const ATOM atom =
+        RegisterTestClass(L"KbTestWindow", &::DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                          ::LoadCursorW(nullptr, IDC_ARROW));
     return atom != 0 ? L"KbTestWindow" : nullptr;
 }
 

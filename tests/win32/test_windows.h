@@ -41,6 +41,12 @@ private:
     std::vector<Seen> m_seen;
 };
 
+// Registers a window class of the test program: its atom, or 0 when the
+// class cannot be had. A class of that name already registered (a fixture set
+// up again) is kept as it is, and its atom returned.
+ATOM RegisterTestClass(const wchar_t* name, WNDPROC proc = &::DefWindowProcW, HBRUSH background = nullptr,
+                       HCURSOR cursor = nullptr);
+
 // A plain window class of the test program ("KbTestWindow").
 const wchar_t* TestClass();
 

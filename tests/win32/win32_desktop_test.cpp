@@ -168,12 +168,7 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 TEST_F(DesktopTest, SendCtrlKeySendsKeyDownAndUpBetweenCtrlPressAndRelease) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = GridProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KbGrid";
-    ::RegisterClassExW(&wc);
+    RegisterTestClass(L"KbGrid", GridProc);
     const HWND grid = MakeChild(top.get(), L"KbGrid", "", 1047, 0);
     Subclass log(grid);
     g_ctrlDownAtKey.clear();
@@ -243,12 +238,7 @@ LRESULT CALLBACK LyingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST_F(DesktopTest, ReadTextIsSafeAgainstWrongLengthsAndMissingTerminators) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = LyingProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KbLyingControl";
-    ::RegisterClassExW(&wc);
+    RegisterTestClass(L"KbLyingControl", LyingProc);
     const HWND control = MakeChild(top.get(), L"KbLyingControl", "", 1, 0);
     const LyingControl cases[] = {
         {"honest", 10, true, false, L"股票ABCDEFGH"},

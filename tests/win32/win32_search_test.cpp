@@ -75,12 +75,7 @@ class KeptMapTest : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
-        WNDCLASSEXW grid{};
-        grid.cbSize = sizeof grid;
-        grid.lpfnWndProc = &::DefWindowProcW;
-        grid.hInstance = ::GetModuleHandleW(nullptr);
-        grid.lpszClassName = L"CVirtualGridCtrl";
-        ::RegisterClassExW(&grid);  // fails harmlessly once it exists
+        RegisterTestClass(L"CVirtualGridCtrl");
         for (const driver::RoleSpec& spec : driver::kRoles) {
             if (spec.role == driver::Role::BuyCodeEdit || spec.role == driver::Role::BuyMaxLabel ||
                 spec.role == driver::Role::BidPrice1Label || spec.role == driver::Role::BuyButton)

@@ -15,6 +15,7 @@
 #include "platform/win32/unique_handle.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
+#include "ui/win32/control_window.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/gdi_canvas.h"
@@ -35,12 +36,6 @@ const kb::win32::CommonDialogFunctions& LoadedCommonDialogs() {
 }
 
 constexpr wchar_t kTimerClass[] = L"KitebarTimers";
-
-ShiftState ShiftNow() {
-    return {.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0,
-            .ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0,
-            .alt = (::GetKeyState(VK_MENU) & 0x8000) != 0};
-}
 
 // Into a fixed field of a shell record: as much as fits with the terminator,
 // never half of a surrogate pair.

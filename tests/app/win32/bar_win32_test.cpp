@@ -15,8 +15,9 @@
 #include "platform/win32/text.h"
 #include "platform/win32/win32_desktop.h"
 #include "screen_capture.h"
+#include "tests/win32/test_windows.h"
 #include "ui/application.h"
-#include "ui/win32/form_window.h"
+#include "ui/win32/control_window.h"
 #include "ui/win32/win32_backend.h"
 #include "window_test.h"
 
@@ -151,13 +152,9 @@ protected:
 class OtherWindow {
 public:
     OtherWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &OtherWindow::Proc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"KbOtherProgram";
-        ::RegisterClassW(&wc);
+        kb::win32::test::RegisterTestClass(L"KbOtherProgram", &OtherWindow::Proc);
         m_hwnd = ::CreateWindowExW(0, L"KbOtherProgram", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 300, 300, 200,
-                                   nullptr, nullptr, wc.hInstance, nullptr);
+                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         s_keys = 0;
     }
     ~OtherWindow() { ::DestroyWindow(m_hwnd); }

@@ -12,8 +12,9 @@
 #include "platform/win32/unique_handle.h"
 #include "settings/dialog/setting_form.h"
 #include "tests/settings/fake_bar.h"
+#include "tests/win32/test_windows.h"
 #include "ui/application.h"
-#include "ui/win32/form_window.h"
+#include "ui/win32/control_window.h"
 #include "ui/win32/win32_backend.h"
 #include "window_test.h"
 
@@ -48,14 +49,9 @@ POINT Centre(HWND window) {
 class Swatch {
 public:
     explicit Swatch(COLORREF colour) : m_brush(::CreateSolidBrush(colour)) {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.hbrBackground = m_brush.get();
-        wc.lpszClassName = L"KbSwatch";
-        ::RegisterClassW(&wc);
+        kb::win32::test::RegisterTestClass(L"KbSwatch", &::DefWindowProcW, m_brush.get());
         m_hwnd = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"KbSwatch", L"", WS_POPUP | WS_VISIBLE, 1100, 650,
-                                   60, 60, nullptr, nullptr, wc.hInstance, nullptr);
+                                   60, 60, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     }
     ~Swatch() {
         ::DestroyWindow(m_hwnd);

@@ -8,6 +8,7 @@
 #include <sddl.h>
 
 #include "platform/win32/unique_handle.h"
+#include "tests/win32/test_windows.h"
 #include "ui/win32/form_window.h"
 
 namespace kb::app::win32 {
@@ -29,13 +30,7 @@ LRESULT CALLBACK CountShows(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // A hidden window of the forms' class: the bar has no title, its dialogs
 // have theirs.
 kb::win32::UniqueHwnd MakeForm(const wchar_t* title) {
-    static const ATOM registered = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = CountShows;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = kb::ui::win32::kFormClass;
-        return ::RegisterClassW(&wc);
-    }();
+    static const ATOM registered = kb::win32::test::RegisterTestClass(kb::ui::win32::kFormClass, CountShows);
     EXPECT_NE(registered, 0);
     return kb::win32::UniqueHwnd(::CreateWindowExW(0, kb::ui::win32::kFormClass, title, WS_OVERLAPPED, 0, 0, 100, 30,
                                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
