@@ -21,7 +21,7 @@ step "include check (floors, Windows headers)"
 "$root/scripts/check-includes.py"
 
 step "native build"
-cmake --preset native >/dev/null
+"$root/scripts/configure.sh" --preset native
 cmake --build --preset native -j "$jobs"
 step "native tests"
 ctest --preset native -j "$jobs"
@@ -29,7 +29,7 @@ step "clang-tidy"
 "$root/scripts/tidy.sh"
 
 step "sanitizer build (clang-14, ASan + UBSan)"
-cmake --preset sanitize >/dev/null
+"$root/scripts/configure.sh" --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 step "native tests under the sanitizers"
 ctest --preset sanitize -j "$jobs"
@@ -38,7 +38,7 @@ step "fuzz targets (${KB_FUZZ_SECONDS:-5} s each)"
 "$root/scripts/fuzz.sh" "${KB_FUZZ_SECONDS:-5}"
 
 step "windows build"
-cmake --preset windows >/dev/null
+"$root/scripts/configure.sh" --preset windows
 cmake --build --preset windows -j "$jobs"
 
 # One Xvfb for every Windows test; the prefix is made once, on that display.

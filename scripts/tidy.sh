@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-cmake --preset native >/dev/null
+"$root/scripts/configure.sh" --preset native
 db="$root/build/native"
 
 # The project's own folders, as scripts/rooms.txt lists them: the sources
