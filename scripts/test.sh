@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, checks formatting and
 # includes, builds the configurations of CMakePresets.json, runs clang-tidy
-# and every test once: native, native under the address and
-# undefined-behaviour sanitizers, a short run of every fuzz target, the
-# Windows tests under Wine, the release package check and the end-to-end
-# scenarios against tradesim. A test that fails fails the command;
-# nothing is run twice.
+# over the native and the Windows build and every test once: native, native
+# under the address and undefined-behaviour sanitizers, a short run of every
+# fuzz target, the Windows tests under Wine, the release package check and
+# the end-to-end scenarios against tradesim. A test that fails fails the
+# command; nothing is run twice.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -25,7 +25,7 @@ step "native build"
 cmake --build --preset native -j "$jobs"
 step "native tests"
 ctest --preset native -j "$jobs"
-step "clang-tidy"
+step "clang-tidy (native build)"
 "$root/scripts/tidy.sh"
 
 step "sanitizer build (clang-14, ASan + UBSan)"
@@ -40,6 +40,8 @@ step "fuzz targets (${KB_FUZZ_SECONDS:-5} s each)"
 step "windows build"
 "$root/scripts/configure.sh" --preset windows
 cmake --build --preset windows -j "$jobs"
+step "clang-tidy (Windows build)"
+"$root/scripts/tidy.sh" --windows
 
 # One Xvfb for every Windows test; the prefix is made once, on that display.
 source "$root/scripts/wine-env.sh"
