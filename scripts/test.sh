@@ -6,9 +6,20 @@
 # fuzz target, the Windows tests under Wine, the release package check and
 # the end-to-end scenarios against tradesim. A test that fails fails the
 # command; nothing is run twice.
+#
+#   scripts/test.sh            everything (what CI runs)
+#   scripts/test.sh --quick    formatting, includes, the native build, its
+#                              tests and clang-tidy over it: the loop to run
+#                              while working
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+quick=0
+case "${1:-}" in
+  --quick) quick=1 ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 jobs="$(nproc)"
 started=$(date +%s)
 step() { echo "== $1 ($(($(date +%s) - started)) s)"; }
@@ -27,6 +38,10 @@ step "native tests"
 ctest --preset native -j "$jobs"
 step "clang-tidy (native build)"
 "$root/scripts/tidy.sh"
+if [ $quick -eq 1 ]; then
+  step "quick checks passed"
+  exit 0
+fi
 
 step "sanitizer build (clang-14, ASan + UBSan)"
 "$root/scripts/configure.sh" --preset sanitize
