@@ -5,7 +5,7 @@ there are cores, and remembers the files it found nothing in.
     tidy-run.py DB ROOT FOLDERS [CLANG-TIDY-ARG...] -- [FILE...]
 
 DB is the build folder with compile_commands.json; FILE defaults to every
-source of it under ROOT/(FOLDERS)/ (a |-separated list). The arguments go to
+C or C++ source of it under ROOT/(FOLDERS)/ (a |-separated list). The arguments go to
 every clang-tidy run. Each finding is printed with its file, line and check,
 and any finding makes the exit status 1.
 
@@ -27,6 +27,8 @@ import time
 
 TIDY = "clang-tidy-14"
 STAMP_DAYS = 14
+# C and C++; the database lists the resource scripts too.
+SOURCES = (".c", ".cc", ".cpp")
 
 
 def compile_commands(db):
@@ -65,7 +67,7 @@ def main():
     commands = compile_commands(db)
     if not files:
         own = re.compile(re.escape(root) + r"/(" + folders + r")/")
-        files = sorted(path for path in commands if own.match(path))
+        files = sorted(path for path in commands if own.match(path) and path.endswith(SOURCES))
     files = [os.path.abspath(f) for f in files]
 
     common = hashlib.sha256()
