@@ -20,7 +20,7 @@ cd "$root"
 build="${KB_DEMO_BUILD:-build/win}"
 "$root/scripts/setup-deps.sh"
 echo "== building the Windows configuration ($build)"
-cmake --preset windows -B "$build" >/dev/null
+"$root/scripts/configure.sh" --preset windows -B "$build"
 cmake --build "$build" -j "$(nproc)" --target kitebar tradesim kbdrive
 build="$(cd "$build" && pwd)"
 

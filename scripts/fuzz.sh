@@ -16,7 +16,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(holdings code_table titles credentials numbers settings)
 
-cmake --preset fuzz >/dev/null
+"$root/scripts/configure.sh" --preset fuzz
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}"

@@ -32,7 +32,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 
 "$root/scripts/setup-deps.sh"
 echo "== building the Windows configuration ($build)"
-cmake -S "$root" --preset windows -B "$build" >/dev/null
+"$root/scripts/configure.sh" -S "$root" --preset windows -B "$build"
 cmake --build "$build" -j "$(nproc)" --target kitebar tradesim
 
 version="$(cat "$build/kitebar-version.txt")"

@@ -4,7 +4,7 @@
 # code page 936. Safe to run again: it skips what is already there.
 set -euo pipefail
 
-packages=(cmake g++ make googletest clang-format clang-14 clang-tidy-14 libclang-rt-14-dev llvm-14
+packages=(cmake ninja-build g++ googletest clang-format clang-14 clang-tidy-14 libclang-rt-14-dev llvm-14
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool x11-utils imagemagick locales fonts-wqy-microhei fonts-arphic-uming
   python3 unzip git)

@@ -58,7 +58,7 @@ std::vector<std::uint32_t> Pixels(HBITMAP bitmap) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(kWidth * kHeight);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
     WindowDc screen(nullptr);
     ::GetDIBits(screen.get(), bitmap, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS);
     return pixels;

@@ -60,11 +60,11 @@ POINT PhysicalPixels::CursorPos() {
 }
 
 std::wstring PictureFor(HINSTANCE instance, const std::string& name, LPCWSTR type, int dpi) {
-    const std::wstring base = kb::win32::Widen(name);
+    std::wstring base = kb::win32::Widen(name);
     for (const int drawn : {192, 144}) {
         if (dpi < drawn)
             continue;
-        const std::wstring variant = base + std::to_wstring(drawn);
+        std::wstring variant = base + std::to_wstring(drawn);
         if (::FindResourceW(instance, variant.c_str(), type))
             return variant;
     }

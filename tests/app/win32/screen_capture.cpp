@@ -74,7 +74,7 @@ bool ScreenShot::Save(const std::string& path) const {
     header.biHeight = m_height;
     header.biPlanes = 1;
     header.biBitCount = 24;
-    header.biSizeImage = static_cast<DWORD>(rowBytes * m_height);
+    header.biSizeImage = static_cast<DWORD>(rowBytes) * static_cast<DWORD>(m_height);
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof file + sizeof header;
     file.bfSize = file.bfOffBits + header.biSizeImage;

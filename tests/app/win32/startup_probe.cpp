@@ -12,6 +12,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -103,7 +104,7 @@ bool RunOnce(Program& program) {
 // The value at fraction q of the sorted values (0.5: the median).
 double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+    return values[static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)))];
 }
 
 struct Summary {
@@ -164,6 +165,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("\nmedians of %d interleaved runs (quartiles in brackets):\n", runs);
     std::vector<Summary> summaries;
+    summaries.reserve(programs.size());
     for (const Program& program : programs)
         summaries.push_back(Summarise(program));
     for (std::size_t i = 0; i < programs.size(); ++i) {
