@@ -1,8 +1,10 @@
 #include "e2e/win32/kbdrive_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <map>
 
 #include "core/number.h"
@@ -108,10 +110,11 @@ bool PressKeys(const std::string& combo) {
         return false;
     const std::vector<WORD>& keys = *codes;
     std::vector<INPUT> inputs;
+    inputs.reserve(2 * keys.size());
     for (WORD k : keys)
         inputs.push_back(Key(k, false));
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-        inputs.push_back(Key(*it, true));
+    // Let go in the opposite order.
+    std::transform(keys.rbegin(), keys.rend(), std::back_inserter(inputs), [](WORD k) { return Key(k, true); });
     SendKeys(inputs);
     return true;
 }

@@ -53,7 +53,7 @@ std::string WindowsPath(const std::string& arg) {
 }
 
 std::wstring QuoteArgument(const std::string& arg) {
-    const std::wstring wide = Widen(arg);
+    std::wstring wide = Widen(arg);
     if (!wide.empty() && wide.find_first_of(L" \t\"") == std::wstring::npos)
         return wide;
     std::wstring out = L"\"";
@@ -450,7 +450,7 @@ std::string KeyHold(const Args& a) {
 // Under Wine another process's HMENU cannot be read, so the script names the
 // item by its place among the menu's selectable items.
 std::string MenuPick(const Args& a) {
-    if (const std::string ready = ReadyMenuForKeys(); ready != "ok")
+    if (std::string ready = ReadyMenuForKeys(); ready != "ok")
         return ready;
     const int steps = Number(a[1]);
     for (int i = 0; i < steps; ++i)
@@ -482,7 +482,7 @@ std::string WalkMenu(const std::string* pick) {
             continue;
         }
         if (text.find(*pick) != std::string::npos) {
-            if (const std::string ready = ReadyMenuForKeys(); ready != "ok")
+            if (std::string ready = ReadyMenuForKeys(); ready != "ok")
                 return ready;
             for (int s = 0; s < steps; ++s)
                 PressKeys("down");
