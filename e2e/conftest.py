@@ -237,12 +237,10 @@ def wine(settings, display):
     env = dict(entry.split("=", 1) for entry in env_part.split("\0") if "=" in entry)
     session = WineSession(env, [w for w in wine_part.split("\0") if w])
     yield session
-    # The prefix's own processes (its desktop, services) end with the last
-    # program, before the display goes.
-    try:
-        subprocess.run(["wineserver", "-w"], env=env, timeout=30)
-    except subprocess.TimeoutExpired:
-        subprocess.run(["wineserver", "-k"], env=env)
+    # Nothing of the session outlives it: the prefix's own processes (its
+    # desktop, services) end with the display. Waiting for them to end by
+    # themselves (wineserver -w) costs the server's 2 s of persistence.
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
 
 
 def data_folders(wine):
