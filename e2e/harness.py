@@ -26,10 +26,6 @@ def fail(message):
     raise AssertionError(message)
 
 
-def now_ms():
-    return int(time.monotonic() * 1000)
-
-
 def wait_until(test, ms, every=0.05):
     """test() until it gives something true, for at most ms; its last result."""
     deadline = time.monotonic() + ms / 1000
@@ -42,14 +38,15 @@ def wait_until(test, ms, every=0.05):
 
 def until_answer(kb, expected, ms, *command):
     """Until kbdrive answers the command with expected; the last answer."""
-    deadline = time.monotonic() + ms / 1000
-    while True:
-        last_answer = kb.attempt(*command)
-        if last_answer.ok and last_answer.text == expected:
-            return last_answer.text
-        if time.monotonic() >= deadline:
-            return last_answer.text
-        time.sleep(0.05)
+    last = None
+
+    def answered():
+        nonlocal last
+        last = kb.attempt(*command)
+        return last.ok and last.text == expected
+
+    wait_until(answered, ms)
+    return last.text
 
 
 def rect_of(line):
@@ -346,8 +343,12 @@ class Kitebar:
 
     def expect_order_row(self, n, row, ms=8000):
         """The journal's row of the n-th command (1 the first), its time taken off."""
-        rows = wait_until(lambda: len(self.order_rows()) >= n and self.order_rows(), ms)
-        if not rows:
+        def enough():
+            rows = self.order_rows()
+            return rows if len(rows) >= n else None
+
+        rows = wait_until(enough, ms)
+        if rows is None:
             fail(f"no row {n} in the order journal: {self.order_rows()}")
         got = rows[n - 1].split(",", 1)[1]
         if got != row:
