@@ -1,6 +1,9 @@
-# Sourced by e2e/run.sh and scripts/demo.sh: a Wine session of its own
-# (private prefix on a virtual desktop, private Xvfb), kbdrive as the
-# trader's hands, tradesim's journal as the record of what reached the client.
+# The end-to-end Wine session's environment: a private prefix on a virtual
+# desktop, a private Xvfb (scripts/wine-env.sh), kbdrive as the trader's
+# hands, tradesim's journal as the record of what reached the client.
+# Sourced by scripts/demo.sh, and by the scenarios' session fixtures
+# (e2e/conftest.py: the Xvfb, the prefix, the environment and kb_wine's
+# command) so that both run Wine alike.
 
 e2e_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export KB_WINEPREFIX="${KB_E2E_WINEPREFIX:-$e2e_root/build/wineprefix-e2e}"
