@@ -241,8 +241,16 @@ class Kitebar:
         self.kb = scenario.kb
         self.exe = scenario.build / "app" / "kitebar.exe"
         self.hotkey_tick = None
+        self.dwords = set()
 
     def start(self):
+        # The limit order forced during the call auctions (on by default) makes
+        # the order type hang on the machine's clock: a run at 14:57-15:00 on a
+        # weekday enters a Shenzhen market order as a limit order. The native
+        # tests cover the auctions on a set clock; here the order type is what
+        # the scenario set, at any hour.
+        if "cbJHJJ" not in self.dwords:
+            self.settings(cbJHJJ=0)
         self.scenario.start_process("kitebar", self.exe)
         if not self.kb.attempt("wait-class", "KitebarForm", 15000):
             fail("the bar did not appear")
@@ -261,6 +269,7 @@ class Kitebar:
         """Settings as REG_DWORD values; the bar reads them when it is shown, so
         they go in before start (the session reset deleted the key)."""
         self._reg_add("REG_DWORD", values)
+        self.dwords |= values.keys()
 
     def texts(self, **values):
         """Text settings (REG_SZ)."""
