@@ -51,12 +51,12 @@ server() {
 per_minute() { awk -v t="$1" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.0f ms per minute (%.3f %% of a core)", t * 1000 / hz * 60 / s, t * 100 / hz / s }'; }
 
 for count in "${counts[@]}"; do
-  kb_wine "$build/tradesim/tradesim.exe" log-window=off "chart=dzh off" >/dev/null 2>&1 &
+  kb_wine_start "$build/tradesim/tradesim.exe" log-window=off "chart=dzh off" >/dev/null 2>&1
   programs+=($!)
-  kb_wine "$build/app/kitebar.exe" >/dev/null 2>&1 &
+  kb_wine_start "$build/app/kitebar.exe" >/dev/null 2>&1
   kitebar=$!
   programs+=("$kitebar")
-  kb_wine "$build/tests/win32/desktop_filler.exe" "$count" >"$work/filler" 2>&1 &
+  kb_wine_start "$build/tests/win32/desktop_filler.exe" "$count" >"$work/filler" 2>&1
   programs+=($!)
   for _ in $(seq 1 1200); do
     grep -q '^windows' "$work/filler" && break

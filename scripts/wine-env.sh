@@ -22,6 +22,12 @@ fi
 kb_wine() {
   "${kb_wine_prefix[@]}" wine "$@"
 }
+# Starts one in the background with $! its own process, for a caller that
+# measures or stops it: "kb_wine ... &" would run the function in a subshell,
+# and $! would be that shell, not the program.
+kb_wine_start() {
+  "${kb_wine_prefix[@]}" wine "$@" &
+}
 
 # Creates the prefix once; parallel callers wait for the first one.
 kb_wine_init() {
