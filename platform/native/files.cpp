@@ -107,6 +107,29 @@ std::optional<std::string> NativeFiles::ReadFile(const std::string& path) {
     return bytes;
 }
 
+std::optional<std::uint64_t> NativeFiles::FileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    return size;
+}
+
+bool NativeFiles::ReadFilePieces(const std::string& path, std::size_t pieceBytes,
+                                 const std::function<void(std::string_view piece)>& take) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string piece(std::max<std::size_t>(pieceBytes, 1), '\0');
+    while (file) {
+        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto read = static_cast<std::size_t>(file.gcount());
+        if (read > 0)
+            take(std::string_view(piece).substr(0, read));
+    }
+    return !file.bad();
+}
+
 bool NativeFiles::WriteFile(const std::string& path, std::string_view bytes) {
     const std::string temporary = path + ".tmp";
     {

@@ -50,6 +50,21 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     ::RemoveDirectoryW(win32::Widen(folder).c_str());
 }
 
+TEST(Win32Files, TellTheSize_AndReadInPiecesOfAtMostTheSizeAsked) {
+    win32::Win32Files files;
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    const std::string path = win32::Narrow(temp) + "代码表-pieces-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(files.WriteFile(path, "0123456789"));
+    EXPECT_EQ(files.FileSize(path), 10u);
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(files.ReadFilePieces(path, 4, [&](std::string_view piece) { pieces.emplace_back(piece); }));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"0123", "4567", "89"}));
+    ::DeleteFileW(win32::Widen(path).c_str());
+    EXPECT_EQ(files.FileSize(path), std::nullopt);
+    EXPECT_FALSE(files.ReadFilePieces(path, 4, [](std::string_view) { ADD_FAILURE(); }));
+}
+
 // The login window's program and XDDir name one folder in many spellings:
 // each must come to the same folder, and another folder never.
 TEST(Win32Files, SameFolderKnowsAFolderByWhatItIsNotByItsSpelling) {
