@@ -13,15 +13,18 @@ namespace {
 // What a load holds of the file at a time, besides the table it builds.
 constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
-bool IsGbkLeadByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
+// A byte below 0x40 is neither the first nor the second byte of a GBK
+// character (a digit, a TAB, a line break), so a conversion is never in the
+// middle of one there, whatever the bytes before it: invalid pairs included.
+bool EndsGbkCharacter(char c) {
+    return static_cast<unsigned char>(c) < 0x40;
 }
 
 // The table's text from the file's GBK bytes as they are read, piece by
-// piece: UTF-8, with every line break (CR LF, LF or CR) made CR LF. A
-// double-byte character or a CR LF that a piece's end cuts in two is joined
-// with the next piece, so the text is the one the whole file would give.
+// piece: UTF-8, with every line break (CR LF, LF or CR) made CR LF. Each
+// piece is converted up to its last byte that ends a character for certain;
+// the rest waits for the next piece, so the text is the one the whole file
+// would give (a row holds digits and a TAB at least).
 class TableText {
 public:
     TableText(platform::Files& files, std::uint64_t fileBytes) : m_files(files) {
@@ -37,18 +40,14 @@ public:
             joined += piece;
             piece = joined;
         }
-        std::size_t whole = 0;
-        while (whole < piece.size()) {
-            const std::size_t length = IsGbkLeadByte(piece[whole]) ? 2 : 1;
-            if (whole + length > piece.size())
-                break;
-            whole += length;
-        }
-        m_held = piece.substr(whole);
-        Convert(piece.substr(0, whole));
+        std::size_t end = piece.size();
+        while (end > 0 && !EndsGbkCharacter(piece[end - 1]))
+            --end;
+        m_held = piece.substr(end);
+        Convert(piece.substr(0, end));
     }
 
-    // The text, with a lead byte the file ended in converted alone.
+    // The text, with what the last piece left.
     std::string Finish() {
         Convert(std::exchange(m_held, {}));
         return std::move(m_text);
