@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/native/files.h"
 #include "tests/driver/recording_bar.h"
 
@@ -126,10 +127,10 @@ TEST_F(CodeTableFile, GbkFileReplacesTheBuiltInTable_EveryLineBreakBecomingCrLf)
     Write(bytes);
     Load();
     EXPECT_EQ(table.Text(), "000001\t平安银行\r\n600036,X\r\n000002\t万 科Ａ\r\nlast");
-    EXPECT_EQ(table.Lines().size(), 4u);
+    EXPECT_EQ(SplitLines(table.Text()).size(), 4u);
     EXPECT_FALSE(table.Modified());
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "万 科Ａ"), "000002");
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "000004"), "");  // nothing of the built-in table is left
+    EXPECT_EQ(LookupCodeTable(table.Text(), "万 科Ａ"), "000002");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "000004"), "");  // nothing of the built-in table is left
     EXPECT_TRUE(bar.Messages().empty());
 
     // Read a byte at a time: each character and each CR LF cut in two.
@@ -149,7 +150,7 @@ TEST_F(CodeTableFile, ABreakAfterTheLastRowIsKept_AndEmptyLinesStay) {
 
 TEST_F(CodeTableFile, WithoutFileOrEdits_TheBuiltInTableStaysAndNoFileIsCreated) {
     Load();
-    EXPECT_EQ(table.Lines(), CodeTable().Lines());
+    EXPECT_TRUE(table.Text() == CodeTable().Text());
     Save();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(bar.Messages().empty());
@@ -202,7 +203,7 @@ TEST_F(CodeTableFile, AnEmptyUnreadableOrOversizedFile_LeavesTheBuiltInTable_And
         LoadCodeTableFile(loaded, files, programOnly, [&](const std::string& text) { told.ShowMessage(text); });
         EXPECT_TRUE(loaded.Text() == CodeTable().Text()) << loaded.Text().substr(0, 40);
         EXPECT_FALSE(loaded.Modified());
-        EXPECT_EQ(LookupCodeTable(loaded.Lines(), "平安银行"), "000001");
+        EXPECT_EQ(LookupCodeTable(loaded.Text(), "平安银行"), "000001");
         ASSERT_EQ(told.Messages().size(), 1u);
         EXPECT_NE(told.Messages()[0].find(path), std::string::npos) << told.Messages()[0];
         EXPECT_NE(told.Messages()[0].find("内置的代码对照表"), std::string::npos) << told.Messages()[0];
@@ -238,7 +239,7 @@ TEST_F(CodeTableFile, AnEditThatCannotGoBesideTheProgram_GoesToTheUsersCopy_Unti
     CodeTable next;
     LoadCodeTableFile(next, guarded, paths, show);
     EXPECT_EQ(next.Text(), "600036\t招商银行");
-    EXPECT_EQ(LookupCodeTable(next.Lines(), "平安银行"), "");
+    EXPECT_EQ(LookupCodeTable(next.Text(), "平安银行"), "");
 
     guarded.unwritable.clear();
     next.Edit("600036\t招商银行\r\n000002\t万 科Ａ");

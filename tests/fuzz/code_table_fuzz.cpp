@@ -7,6 +7,7 @@
 
 #include "charts/code_table.h"
 #include "charts/code_table_file.h"
+#include "core/text.h"
 #include "platform/native/files.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -51,11 +52,11 @@ std::string LoadAndSave(MemoryFiles& files) {
         if (text[i] == '\r')
             Check(i + 1 < text.size() && text[i + 1] == '\n', "every line break is CR LF");
     }
-    for (const std::string& row : table.Lines()) {
-        const std::string answer = kb::charts::LookupCodeTable(table.Lines(), row);
+    for (const std::string& row : kb::SplitLines(text)) {
+        const std::string answer = kb::charts::LookupCodeTable(text, row);
         (void)answer;
-        const std::string code = kb::charts::CodeForName(table.Lines(), row);
-        Check(code.empty() || kb::charts::LookupCodeTable(table.Lines(), code).size() > 0,
+        const std::string code = kb::charts::CodeForName(text, row);
+        Check(code.empty() || kb::charts::LookupCodeTable(text, code).size() > 0,
               "a code found for a name answers a lookup itself");
     }
     table.Edit(table.Text());

@@ -40,7 +40,7 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     LoadCodeTableFile(loaded, files, paths, show);
     EXPECT_EQ(loaded.Text(), table.Text() + "\r\n600036\t招商银行");
     EXPECT_FALSE(loaded.Modified());
-    EXPECT_EQ(LookupCodeTable(loaded.Lines(), "万 科Ａ"), "000002");
+    EXPECT_EQ(LookupCodeTable(loaded.Text(), "万 科Ａ"), "000002");
     EXPECT_TRUE(bar.Messages().empty());
 
     EXPECT_TRUE(files.ExecutableFolder().ends_with("\\"));
