@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
 
 namespace kb::native {
+
+class Converter;
 
 // Files through the C++ library and GBK through glibc's iconv, for native
 // builds and their tests.
@@ -12,6 +15,7 @@ class NativeFiles final : public platform::Files {
 public:
     // userFolder empty: $XDG_DATA_HOME/kitebar/, or ~/.local/share/kitebar/.
     explicit NativeFiles(std::string userFolder = {});
+    ~NativeFiles() override;
 
     std::string ExecutableFolder() override;
     bool FileExists(const std::string& path) override;
@@ -29,6 +33,10 @@ public:
 
 private:
     std::string m_userFolder;
+    // Opened at the first conversion each way, and kept: opening one costs
+    // more than converting a table's row.
+    std::unique_ptr<Converter> m_fromGbk;
+    std::unique_ptr<Converter> m_toGbk;
 };
 
 }  // namespace kb::native
