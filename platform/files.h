@@ -35,10 +35,18 @@ public:
     // Creates the file or replaces its content; false when that failed.
     virtual bool WriteFile(const std::string& path, std::string_view bytes) = 0;
     // Adds the bytes at the end, creating the file when there is none;
-    // false when not all of them were written (as by default).
+    // false when not all of them were written (as by default): some may
+    // have been, as when the disk fills up.
     virtual bool AppendFile(const std::string& path, std::string_view bytes) {
         (void)path;
         (void)bytes;
+        return false;
+    }
+    // Cuts the file back to its first size bytes; false when that failed (as
+    // by default).
+    virtual bool TruncateFile(const std::string& path, std::uint64_t size) {
+        (void)path;
+        (void)size;
         return false;
     }
 

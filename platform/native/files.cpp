@@ -159,6 +159,12 @@ bool NativeFiles::AppendFile(const std::string& path, std::string_view bytes) {
     return file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush();
 }
 
+bool NativeFiles::TruncateFile(const std::string& path, std::uint64_t size) {
+    std::error_code error;
+    std::filesystem::resize_file(path, size, error);
+    return !error;
+}
+
 std::string NativeFiles::GbkToUtf8(std::string_view bytes) {
     if (!m_fromGbk)
         m_fromGbk = std::make_unique<Converter>("UTF-8", "CP936");

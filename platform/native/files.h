@@ -25,6 +25,7 @@ public:
                         const std::function<void(std::string_view piece)>& take) override;
     bool WriteFile(const std::string& path, std::string_view bytes) override;
     bool AppendFile(const std::string& path, std::string_view bytes) override;
+    bool TruncateFile(const std::string& path, std::uint64_t size) override;
     std::string UserDataFolder() override { return m_userFolder; }
     bool CreateFolder(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;

@@ -153,6 +153,14 @@ bool Win32Files::AppendFile(const std::string& path, std::string_view bytes) {
     return file && WriteAll(file.get(), bytes);
 }
 
+bool Win32Files::TruncateFile(const std::string& path, std::uint64_t size) {
+    const UniqueFileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return file && ::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
+}
+
 std::string Win32Files::UserDataFolder() {
     wchar_t folder[MAX_PATH] = {};
     if (::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)

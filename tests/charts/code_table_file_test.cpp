@@ -271,14 +271,17 @@ TEST_F(CodeTableFile, WhenNeitherFileCanBeWritten_BothAreNamed) {
     EXPECT_NE(bar.Messages()[0].find(paths.user), std::string::npos);
 }
 
-TEST_F(CodeTableFile, NativeFilesTellTheSize_AndReadInPiecesOfAtMostTheSizeAsked) {
+TEST_F(CodeTableFile, NativeFilesTellTheSize_ReadInPiecesOfAtMostTheSizeAsked_AndCutBack) {
     Write("0123456789");
     EXPECT_EQ(files.FileSize(path), 10u);
     std::vector<std::string> pieces;
     EXPECT_TRUE(files.ReadFilePieces(path, 4, [&](std::string_view piece) { pieces.emplace_back(piece); }));
     EXPECT_EQ(pieces, (std::vector<std::string>{"0123", "4567", "89"}));
+    EXPECT_TRUE(files.TruncateFile(path, 3));
+    EXPECT_EQ(Read(), "012");
     EXPECT_EQ(files.FileSize(path + "-none"), std::nullopt);
     EXPECT_FALSE(files.ReadFilePieces(path + "-none", 4, [](std::string_view) { ADD_FAILURE(); }));
+    EXPECT_FALSE(files.TruncateFile(path + "-none", 0));
 }
 
 TEST(NativeGbk, MalformedBytesAndUnencodableCharactersAreReplaced_NotDropped) {
