@@ -79,9 +79,38 @@ std::string OrderJournal::Open(const platform::LocalTime& time) {
     std::string path = PathFor(time);
     if (path.empty() || !m_files.CreateFolder(Folder()))
         return {};
-    if (!m_files.FileExists(path) && !m_files.AppendFile(path, std::string(kByteOrderMark) + JournalHeader()))
+    // A file a failed first write cut back to nothing gets its header too.
+    const bool fresh = !m_files.FileExists(path) || m_files.FileSize(path) == 0u;
+    if (fresh && !AppendWhole(path, std::string(kByteOrderMark) + JournalHeader()))
         return {};
     return path;
+}
+
+bool OrderJournal::MendTornFile(const std::string& path) {
+    if (!m_cutBack)
+        return true;
+    // A file that is no longer as the failed write left it was changed by
+    // someone else: what it holds now is theirs.
+    if (m_files.FileSize(m_cutBack->path) != m_cutBack->from || m_files.TruncateFile(m_cutBack->path, m_cutBack->to)) {
+        m_cutBack.reset();
+        return true;
+    }
+    return m_cutBack->path != path;
+}
+
+bool OrderJournal::AppendWhole(const std::string& path, std::string_view bytes) {
+    if (!MendTornFile(path))
+        return false;
+    const std::optional<std::uint64_t> before = m_files.FileExists(path) ? m_files.FileSize(path) : 0u;
+    // Where a row would start is not known: it is not begun.
+    if (!before)
+        return false;
+    if (m_files.AppendFile(path, bytes))
+        return true;
+    const std::optional<std::uint64_t> after = m_files.FileSize(path);
+    if (after && *after != *before && !m_files.TruncateFile(path, *before))
+        m_cutBack = CutBack{path, *before, *after};
+    return false;
 }
 
 bool OrderJournal::Write(const CommandReport& report) {
@@ -89,7 +118,7 @@ bool OrderJournal::Write(const CommandReport& report) {
     while (!m_waiting.empty()) {
         const Row& row = m_waiting.front();
         const std::string path = Open(row.time);
-        if (path.empty() || !m_files.AppendFile(path, row.text))
+        if (path.empty() || !AppendWhole(path, row.text))
             return false;
         m_waiting.pop_front();
     }
