@@ -50,6 +50,22 @@ void TfrmMain::FormClose() {
     // A value that cannot be written escapes as a CommandError: its message
     // is shown and the bar stays open.
     SaveSettings();
+    WriteWaitingJournalRows(true);
+}
+
+void TfrmMain::FormEndSession() {
+    Trace("FormEndSession");
+    // Nobody is there to answer a message, and the settings are not saved
+    // then; a row the journal still can take is kept.
+    WriteWaitingJournalRows(false);
+}
+
+void TfrmMain::WriteWaitingJournalRows(bool tell) {
+    if (!m_journal || m_journal->Flush())
+        return;
+    // Shown as a message, not a balloon: the icon goes with the bar.
+    if (tell)
+        ShowMessage(m_journal->WaitingRowsText());
 }
 
 void TfrmMain::LoadSettings() {

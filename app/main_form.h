@@ -160,6 +160,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // Windows ends the session: the program ends without closing the bar.
+    void FormEndSession();
     void WMMoving(ui::Rect& proposed);
     void moveitMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
     void moveitMouseMove(ui::MouseButton button, ui::ShiftState shift, int x, int y);
@@ -168,6 +170,9 @@ public:
     void LoadSettings();
     void LaunchTradingClient(std::uint32_t waitMs);
     void SaveSettings();
+    // The journal's waiting rows go in now; with tell, the trader hears of
+    // those that still cannot.
+    void WriteWaitingJournalRows(bool tell);
 
     // ---- tray icon and hotkeys (tray_hotkeys.cpp)
     void AddTrayIcon();

@@ -115,6 +115,19 @@ bool OrderJournal::AppendWhole(const std::string& path, std::string_view bytes) 
 
 bool OrderJournal::Write(const CommandReport& report) {
     m_waiting.push_back({report.time, JournalRow(report)});
+    return Flush();
+}
+
+std::string OrderJournal::WaitingRowsText() const {
+    const std::string folder = m_files.UserDataFolder();
+    std::string text = "有 " + std::to_string(m_waiting.size()) + " 条委托记录没有写入委托日志（" +
+                       (folder.empty() ? "系统没有给出本地应用数据文件夹" : folder + " 无法写入") + "）：\r\n";
+    for (const Row& row : m_waiting)
+        text += row.text;
+    return text;
+}
+
+bool OrderJournal::Flush() {
     while (!m_waiting.empty()) {
         const Row& row = m_waiting.front();
         const std::string path = Open(row.time);

@@ -35,8 +35,14 @@ public:
     // file's length before it, and while that cannot be done nothing more
     // is written to that file.
     bool Write(const CommandReport& report);
+    // Writes the rows that wait, in order, as far as it can; true when none
+    // is left.
+    bool Flush();
     // Rows written by no Write yet.
     std::size_t Waiting() const { return m_waiting.size(); }
+    // What the trader is told of the rows that wait when the bar ends: how
+    // many, the folder, and each row as the file would have held it.
+    std::string WaitingRowsText() const;
 
 private:
     struct Row {
