@@ -39,12 +39,34 @@ std::string SideText(OrderSide side) {
     return {};
 }
 
+// A sign, digits and maybe a fraction: what a spreadsheet reads as a number,
+// not as a formula, though it may start with "+" or "-".
+bool IsPlainNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos)
+        return digits(text);
+    return digits(text.substr(0, point)) && digits(text.substr(point + 1));
+}
+
+// A spreadsheet opening the file takes a field that starts so for a
+// formula: the stock's name or the client's text would run as one.
+bool LooksLikeAFormula(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
+}
+
 }  // namespace
 
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const bool formula = LooksLikeAFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : text) {
         quoted += c;
         if (c == '"')

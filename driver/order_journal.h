@@ -67,7 +67,10 @@ private:
 };
 
 // A field as CSV has it: quoted, with its quotes doubled, when it holds a
-// comma, a quote or a line break.
+// comma, a quote or a line break. A text that starts with "=", "+", "-",
+// "@", a TAB or a CR and is not a plain number (a sign, digits, maybe a
+// fraction) gets an apostrophe in front, inside quotes, so that a
+// spreadsheet shows it as text instead of running it as a formula.
 std::string CsvField(std::string_view text);
 // The report as one CSV line, CR LF at its end: time to the millisecond,
 // command, code, name, side, order type, price, quantity, whether the button

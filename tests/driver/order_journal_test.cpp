@@ -119,6 +119,35 @@ TEST(OrderJournal, FieldsWithACommaAQuoteOrALineBreakAreQuoted) {
               "【提示】委托失败： 可用资金不足\r\n");
 }
 
+// A text that a spreadsheet would take for a formula is written as text,
+// with an apostrophe in front inside its quotes; a number stays a number.
+TEST(OrderJournal, TextThatLooksLikeAFormulaIsWrittenAsText_NumbersStayNumbers) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=1+1", "\"'=1+1\""},
+        {"+86 10 1234", "\"'+86 10 1234\""},
+        {"-ST泰禾", "\"'-ST泰禾\""},
+        {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"-", "\"'-\""},
+        {"-12.50", "-12.50"},
+        {"+5", "+5"},
+        {"1000", "1000"},
+        {"10.62", "10.62"},
+        {"-1e3", "\"'-1e3\""},
+        {"a=b", "a=b"},
+    };
+    for (const auto& [text, field] : cases)
+        EXPECT_EQ(CsvField(text), field) << text;
+
+    CommandReport r = Buy();
+    r.name = "=cmd|' /C calc'!A0";
+    r.answers = {{0, "", {"@委托失败"}}};
+    EXPECT_EQ(JournalRow(r),
+              "2026-12-23 09:31:05.042,买入,600000,\"'=cmd|' /C calc'!A0\",买入,限价委托,10.62,1000,是,"
+              "\"'@委托失败\"\r\n");
+}
+
 TEST(OrderJournal, NoDataFolder_NothingIsWritten) {
     MemoryFiles files;
     files.folder.clear();
