@@ -557,6 +557,35 @@ TEST_F(SettingsStore, AnUpgradeStartsFromWhatTheEarlierBarKeptInTheUsersVirtualS
     EXPECT_EQ(registry.Values(Root::CurrentUser, earlier).size(), 3u);
 }
 
+// The earlier bar kept the credentials as the Base64 of their clear text.
+// Wherever a save writes, their protected form takes that place; the
+// virtual store, which only the earlier bar wrote, is only ever read.
+TEST_F(SettingsStore, AfterAnUpgrade_NoClearCredentialStaysWhereTheBarSaves) {
+    using Root = platform::RegistryRoot;
+    const std::string earlier = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kitebar";
+    const std::pair<const char*, const char*> credentials[] = {
+        {"edZhanghao", "12345678"}, {"edPWD", "135790"}, {"edPWD2", "2468"}};
+    for (const auto& [name, clear] : credentials) {
+        PutString(name, Base64Encode(clear));
+        registry.PutString(Root::CurrentUser, earlier, name, Base64Encode(clear));
+    }
+    for (const Root root : {Root::CurrentUser, Root::LocalMachine}) {
+        SCOPED_TRACE(root == Root::LocalMachine ? "administrator" : "standard user");
+        const Store start{registry, protection, kKeyPath, root};
+        Settings loaded;
+        LoadSettings(start, bar, loaded);
+        SaveSettings(start, bar, loaded);
+        for (const auto& [name, clear] : credentials) {
+            SCOPED_TRACE(name);
+            const std::string mine = registry.Value(Root::CurrentUser, kKeyPath, name)->text;
+            EXPECT_TRUE(platform::LooksProtected(Base64Decode(mine)));
+            EXPECT_EQ(UnprotectCredential(protection, mine), clear);
+            EXPECT_EQ(registry.Value(Root::CurrentUser, earlier, name)->text, Base64Encode(clear));
+            EXPECT_EQ(platform::LooksProtected(Base64Decode(Stored(name)->text)), root == Root::LocalMachine);
+        }
+    }
+}
+
 // A trader told to start the bar as administrator (the client runs so) finds
 // the settings saved as a standard user, not the dialog's defaults.
 TEST_F(SettingsStore, TheFirstStartAsAdministrator_StartsFromWhatTheTraderSavedAsAStandardUser) {
