@@ -918,6 +918,13 @@ scenario_settings_dialog() {
   kb combo-pick 设置 4 1 >/dev/null || fail "cannot pick 买二价 in xjSell"
   kb check-child 设置 Button 自动提交下单 on >/dev/null || fail "cannot tick cbSubmit"
   close_settings
+  # Saved as the dialog closed, so a hidden bar shown again keeps it.
+  local saved="" try
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    saved="$(kb_wine reg query 'HKCU\Software\Kitebar' /v cbSubmit 2>/dev/null | awk '$1 == "cbSubmit" { print $3 }' | tr -d '\r')"
+    [ "$saved" != 0x1 ] || break
+  done
+  [ "$saved" = 0x1 ] || fail "closing the dialog did not save cbSubmit: \"$saved\" after $try reads"
 
   hotkey_order ctrl+F12 000002 1000
   expect_journal "select SellTypeCombo 0 \"限价委托\"" 3000
