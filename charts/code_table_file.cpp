@@ -11,7 +11,8 @@ namespace kb::charts {
 namespace {
 
 // What a load holds of the file at a time, besides the table it builds.
-constexpr std::size_t kReadPieceBytes = 64 * 1024;
+constexpr std::size_t kReadPieceBytes = std::size_t{64} * 1024;
+constexpr std::uint64_t kMegabyte = std::uint64_t{1024} * 1024;
 
 // A byte below 0x40 is neither the first nor the second byte of a GBK
 // character (a digit, a TAB, a line break), so a conversion is never in the
@@ -95,7 +96,7 @@ void LoadCodeTableFile(CodeTable& table, platform::Files& files, const CodeTable
         return;
     const std::string builtInStays = "，本次使用内置的代码对照表";
     const std::string tooLarge = "代码对照表文件 " + path + " 超过 " +
-                                 std::to_string(kMaxCodeTableFileBytes / (1024 * 1024)) + " MB，不是代码对照表" +
+                                 std::to_string(kMaxCodeTableFileBytes / kMegabyte) + " MB，不是代码对照表" +
                                  builtInStays;
     const std::optional<std::uint64_t> size = files.FileSize(path);
     if (size && *size > kMaxCodeTableFileBytes) {

@@ -13,7 +13,7 @@ inline constexpr const char* kCodeTableFileName = "CODE.SNT";
 // A file larger than this is no code table: every share, fund and bond the
 // two exchanges list makes a few hundred kilobytes of rows, the built-in
 // table 100 KB. It is not read.
-inline constexpr std::uint64_t kMaxCodeTableFileBytes = 64 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxCodeTableFileBytes = std::uint64_t{64} * 1024 * 1024;
 
 // Where the table is kept: CODE.SNT in the executable's folder, and the
 // user's own copy that takes the trader's edits when that file cannot be
