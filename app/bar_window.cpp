@@ -50,12 +50,42 @@ void TfrmMain::FormClose() {
     // A value that cannot be written escapes as a CommandError: its message
     // is shown and the bar stays open.
     SaveSettings();
+    WriteWaitingJournalRows(true);
+}
+
+void TfrmMain::FormEndSession() {
+    Trace("FormEndSession");
+    // Nobody is there to answer a message, and the settings are not saved
+    // then; a row the journal still can take is kept.
+    WriteWaitingJournalRows(false);
+}
+
+void TfrmMain::WriteWaitingJournalRows(bool tell) {
+    if (!m_journal || m_journal->Flush())
+        return;
+    // Shown as a message, not a balloon: the icon goes with the bar.
+    if (tell)
+        ShowMessage(m_journal->WaitingRowsText());
 }
 
 void TfrmMain::LoadSettings() {
     Trace("LoadSettings");
-    if (m_registry && m_dataProtection)
-        settings::LoadSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
+    if (!m_registry || !m_dataProtection)
+        return;
+    settings::LoadSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings,
+                           &m_loadedSettings);
+    // Told once a run: every show loads again and finds them again.
+    std::string titles;
+    for (const std::string& name : m_loadedSettings.unreadable) {
+        const std::string_view title = settings::StoredValueTitle(name);
+        if (m_toldUnreadable.insert(std::string(title)).second)
+            titles += (titles.empty() ? "" : "、") + std::string(title);
+    }
+    if (!titles.empty())
+        Notify("有设置无法读取",
+               "注册表里这些设置的值无法读取（类型不对、太长，或者是别的 Windows 用户加密的密码），"
+               "保存时不会覆盖，除非您在设置中修改：" +
+                   titles);
 }
 
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
@@ -64,10 +94,11 @@ void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {
         driver::LaunchTradingClient(m_driver, m_settings, {*m_files, *m_shell, Handle()}, waitMs);
 }
 
-void TfrmMain::SaveSettings() {
+void TfrmMain::SaveSettings(settings::SaveScope scope) {
     Trace("SaveSettings");
     if (m_registry && m_dataProtection)
-        settings::SaveSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
+        settings::SaveSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings,
+                               scope, &m_loadedSettings);
 }
 
 void TfrmMain::ApplyBarColour(std::uint32_t colour) {

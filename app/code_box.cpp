@@ -14,7 +14,7 @@ void TfrmMain::codeKeyPress(char32_t& key) {
 void TfrmMain::Timer1Timer() {
     Trace("Timer1Timer");
     const charts::CodePickup::Decision decision =
-        m_pickup.Next(charts::PickUp(m_driver, m_codeTable.Lines(), miMonitorDZH.Checked(), miMonitorJYS.Checked()));
+        m_pickup.Next(charts::PickUp(m_driver, m_codeTable.Text(), miMonitorDZH.Checked(), miMonitorJYS.Checked()));
     if (decision.unknownName)
         Notify(charts::UnknownNameTitle(), charts::UnknownNameText(*decision.unknownName));
     if (!decision.fill)
@@ -31,7 +31,7 @@ void TfrmMain::SetCommandCode(const std::string& stockCode) {
 }
 
 std::string TfrmMain::StockName(const std::string& stockCode) {
-    return charts::LookupCodeTable(m_codeTable.Lines(), stockCode);
+    return charts::LookupCodeTable(m_codeTable.Text(), stockCode);
 }
 
 }  // namespace kb::app

@@ -109,6 +109,7 @@ void TfrmMain::SetUpMenus() {
 void TfrmMain::ConnectEvents() {
     OnShow = [this] { FormShow(); };
     OnClose = [this] { FormClose(); };
+    OnEndSession = [this] { FormEndSession(); };
     OnKeyDown = [this](std::uint16_t& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
     OnMoving = [this](ui::Rect& r) { WMMoving(r); };
     OnHotKey = [this](std::uint32_t modifiers, std::uint32_t key) { WMHotKey(modifiers, key); };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/color_button.h"
@@ -160,14 +161,20 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // Windows ends the session: the program ends without closing the bar.
+    void FormEndSession();
     void WMMoving(ui::Rect& proposed);
     void moveitMouseDown(ui::MouseButton button, ui::ShiftState shift, int x, int y);
     void moveitMouseMove(ui::MouseButton button, ui::ShiftState shift, int x, int y);
     void moveitMouseUp(ui::MouseButton button, ui::ShiftState shift, int x, int y);
-    // The steps of FormShow and FormClose.
+    // The steps of FormShow and FormClose. The settings dialog's close saves
+    // the settings without the bar's place.
     void LoadSettings();
     void LaunchTradingClient(std::uint32_t waitMs);
-    void SaveSettings();
+    void SaveSettings(settings::SaveScope scope = settings::SaveScope::WithPlace);
+    // The journal's waiting rows go in now; with tell, the trader hears of
+    // those that still cannot.
+    void WriteWaitingJournalRows(bool tell);
 
     // ---- tray icon and hotkeys (tray_hotkeys.cpp)
     void AddTrayIcon();
@@ -256,6 +263,9 @@ private:
     platform::Registry* m_registry;
     platform::DataProtection* m_dataProtection;
     platform::RegistryRoot m_settingsRoot = platform::RegistryRoot::LocalMachine;
+    settings::LoadedSettings m_loadedSettings;
+    // The titles of the settings the trader has been told could not be read.
+    std::set<std::string, std::less<>> m_toldUnreadable;
     platform::Files* m_files;
     platform::Shell* m_shell;
     charts::CodeTable m_codeTable;

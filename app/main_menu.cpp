@@ -80,6 +80,10 @@ void TfrmMain::miSetClick() {
         return;
     }
     m_settingsDialog->ShowModal();
+    // Showing the bar loads the settings again: what the trader set in the
+    // dialog must be stored by then. A value that cannot be written is
+    // named in a message, the dialog closed all the same.
+    SaveSettings(settings::SaveScope::WithoutPlace);
 }
 
 void TfrmMain::miAboutClick() {

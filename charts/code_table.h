@@ -2,7 +2,7 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace kb::charts {
 
@@ -11,14 +11,16 @@ namespace kb::charts {
 std::string_view BuiltInCodeTableText();
 
 // The stock code table: the text the trader reads and edits (rows separated
-// by CR LF) with its lines, and whether the trader has changed it.
+// by CR LF), and whether the trader has changed it. Lookups read the text
+// itself, so a table of any size is held once.
 class CodeTable {
 public:
     // Holds the built-in table, unmodified.
     CodeTable();
+    // Holds text, unmodified.
+    explicit CodeTable(std::string text) : m_text(std::move(text)) {}
 
     const std::string& Text() const { return m_text; }
-    const std::vector<std::string>& Lines() const { return m_lines; }
     // Text the program puts in (the built-in table, the file's content):
     // not an edit, so the modification flag is cleared.
     void SetText(std::string text);
@@ -29,22 +31,20 @@ public:
     void SetModified(bool modified) { m_modified = modified; }
 
 private:
-    void Assign(std::string text);
-
     std::string m_text;
-    std::vector<std::string> m_lines;
     bool m_modified = false;
 };
 
-// The code for a name, the name for a code, or empty text: the first row
-// (trimmed) that holds key and splits into at least two fields at TAB, comma
-// or semicolon answers with its first field when its second field is the
-// key, else with its second field. Exact and case-sensitive; an empty key
-// gets no answer.
-std::string LookupCodeTable(const std::vector<std::string>& table, std::string_view key);
+// The code for a name, the name for a code, or empty text. The table is a
+// text of rows, each ended by CR LF, LF or CR (a table's Text()). The first
+// row (trimmed) that holds key and splits into at least two fields at TAB,
+// comma or semicolon answers with its first field when its second field is
+// the key, else with its second field. Exact and case-sensitive; an empty
+// key, or one with a line break, gets no answer.
+std::string LookupCodeTable(std::string_view table, std::string_view key);
 
 // The code of the first row (trimmed, split as a lookup splits it) whose
 // name is exactly name; empty when no row has that name.
-std::string CodeForName(const std::vector<std::string>& table, std::string_view name);
+std::string CodeForName(std::string_view table, std::string_view name);
 
 }  // namespace kb::charts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,10 @@
 namespace kb::charts {
 
 inline constexpr const char* kCodeTableFileName = "CODE.SNT";
+// A file larger than this is no code table: every share, fund and bond the
+// two exchanges list makes a few hundred kilobytes of rows, the built-in
+// table 100 KB. It is not read.
+inline constexpr std::uint64_t kMaxCodeTableFileBytes = std::uint64_t{64} * 1024 * 1024;
 
 // Where the table is kept: CODE.SNT in the executable's folder, and the
 // user's own copy that takes the trader's edits when that file cannot be
@@ -25,9 +30,11 @@ using ShowMessageFn = std::function<void(const std::string& text)>;
 
 // At start: the user's copy when there is one (it holds the newest edits),
 // else the file beside the program. When such a file exists it replaces the
-// table entirely, read as GBK with every line break made CR LF, unmodified.
-// A file that cannot be read leaves the table empty and is named in a
-// message.
+// table entirely, read as GBK with every line break made CR LF, unmodified;
+// it is read in pieces, so that what is held besides the table stays small.
+// A file that cannot be read, holds no row (nothing but blanks and line
+// breaks) or is larger than kMaxCodeTableFileBytes leaves the table as it
+// is, the built-in one, and a message names the file and says so.
 void LoadCodeTableFile(CodeTable& table, platform::Files& files, const CodeTableFiles& paths,
                        const ShowMessageFn& showMessage);
 

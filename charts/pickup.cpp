@@ -36,7 +36,7 @@ std::string ReadKingTraderTitle(driver::Driver& driver) {
     return FrontTitle(driver, title::kKingTrader);
 }
 
-ChartStock ParseDzhTitle(const std::vector<std::string>& table, std::string_view title) {
+ChartStock ParseDzhTitle(std::string_view table, std::string_view title) {
     if (IsBlank(title))
         return {};
     std::string name = TextBetween("[", "]", title);
@@ -62,12 +62,11 @@ ChartStock ParseKingTraderTitle(std::string_view title) {
     return {true, std::move(code), Trim(fields[0])};
 }
 
-ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,
-                       bool watchKingTrader) {
+ChartStock PickUpStock(driver::Driver& driver, std::string_view table, bool watchDzh, bool watchKingTrader) {
     return PickUp(driver, table, watchDzh, watchKingTrader).stock;
 }
 
-PickupTick PickUp(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh, bool watchKingTrader) {
+PickupTick PickUp(driver::Driver& driver, std::string_view table, bool watchDzh, bool watchKingTrader) {
     // One pass over the top-level windows for both programs; a fragment
     // that is not watched is left empty and so matches nothing.
     const std::array<std::string_view, 2> fragments = {watchDzh ? title::kDzh : std::string_view(),

@@ -29,15 +29,14 @@ std::string ReadDzhTitle(driver::Driver& driver);
 std::string ReadKingTraderTitle(driver::Driver& driver);
 
 // 大智慧 shows the name only; the code comes from the table.
-ChartStock ParseDzhTitle(const std::vector<std::string>& table, std::string_view title);
+ChartStock ParseDzhTitle(std::string_view table, std::string_view title);
 // 交易师 shows name, code and more, separated by TAB or "-"; a code that is
 // not six ASCII digits yields nothing.
 ChartStock ParseKingTraderTitle(std::string_view title);
 
 // One pickup over the watched programs: 大智慧's stock wins over 交易师's;
 // not found when neither shows one.
-ChartStock PickUpStock(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh,
-                       bool watchKingTrader);
+ChartStock PickUpStock(driver::Driver& driver, std::string_view table, bool watchDzh, bool watchKingTrader);
 
 // A tick's pickup: the winning stock as PickUpStock has it, and the name a
 // watched 大智慧 window shows that the table does not know (empty when it
@@ -46,6 +45,6 @@ struct PickupTick {
     ChartStock stock;
     std::string unknownName;
 };
-PickupTick PickUp(driver::Driver& driver, const std::vector<std::string>& table, bool watchDzh, bool watchKingTrader);
+PickupTick PickUp(driver::Driver& driver, std::string_view table, bool watchDzh, bool watchKingTrader);
 
 }  // namespace kb::charts

@@ -215,6 +215,12 @@ class WineSession:
         return subprocess.run([*self.wine, *map(str, args)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, env=self.env).returncode == 0
 
+    def output(self, *args):
+        """What the program printed, or None when it failed."""
+        done = subprocess.run([*self.wine, *map(str, args)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, env=self.env)
+        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else None
+
 
 # The prefix on the session's display (e2e_prepare_prefix), then the
 # environment and kb_wine's command, NUL-separated.
@@ -302,6 +308,15 @@ class Scenario:
     def wine(self, *args):
         """A Wine program run to its end (kb_wine); whether it succeeded."""
         return self.wine_session.run(*args)
+
+    def registry_value(self, key, name):
+        """A value's data as reg query prints it (0x1 for a DWORD of 1), or ""."""
+        out = self.wine_session.output("reg", "query", key, "/v", name) or ""
+        for line in out.splitlines():
+            words = line.split()
+            if len(words) >= 3 and words[0] == name:
+                return words[2]
+        return ""
 
     def start_process(self, name, exe, *args):
         self.kb("start", name, exe, *args)

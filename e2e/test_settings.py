@@ -3,7 +3,7 @@ the display's DPI."""
 
 import pytest
 
-from harness import BAR_BACKGROUND, child_rect, rect_of, until_answer
+from harness import BAR_BACKGROUND, child_rect, rect_of, until_answer, wait_until
 
 pytestmark = pytest.mark.bar
 
@@ -57,6 +57,10 @@ def test_settings_dialog(kb, tradesim, kitebar, journal, scenario, screen):
     assert kb.attempt("combo-pick", "设置", 4, 1), "cannot pick 买二价 in xjSell"
     assert kb.attempt("check-child", "设置", "Button", "自动提交下单", "on"), "cannot tick cbSubmit"
     kitebar.close_settings()
+    # Saved as the dialog closed (the bar saves once its modal loop returns),
+    # so a hidden bar shown again keeps it.
+    saved = wait_until(lambda: scenario.registry_value(r"HKCU\Software\Kitebar", "cbSubmit") == "0x1", 3000)
+    assert saved, "closing the dialog did not save cbSubmit in the user's key"
 
     kitebar.hotkey_order("ctrl+F12", "000002", 1000)
     journal.expect('select SellTypeCombo 0 "限价委托"', 3000)

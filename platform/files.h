@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,13 +23,30 @@ public:
     // The whole content as bytes; nullopt when the file cannot be opened or
     // read.
     virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+    // The size in bytes; nullopt when the file cannot be opened. By default
+    // the size of what ReadFile reads.
+    virtual std::optional<std::uint64_t> FileSize(const std::string& path);
+    // Hands the content to take in order, in pieces of at most pieceBytes,
+    // so that a large file is never in memory whole. False when the file
+    // cannot be opened or a read fails, after the pieces read until then. By
+    // default ReadFile's content, cut into pieces.
+    virtual bool ReadFilePieces(const std::string& path, std::size_t pieceBytes,
+                                const std::function<void(std::string_view piece)>& take);
     // Creates the file or replaces its content; false when that failed.
     virtual bool WriteFile(const std::string& path, std::string_view bytes) = 0;
     // Adds the bytes at the end, creating the file when there is none;
-    // false when not all of them were written (as by default).
+    // false when not all of them were written (as by default): some may
+    // have been, as when the disk fills up.
     virtual bool AppendFile(const std::string& path, std::string_view bytes) {
         (void)path;
         (void)bytes;
+        return false;
+    }
+    // Cuts the file back to its first size bytes; false when that failed (as
+    // by default).
+    virtual bool TruncateFile(const std::string& path, std::uint64_t size) {
+        (void)path;
+        (void)size;
         return false;
     }
 

@@ -19,6 +19,8 @@ struct RegistryValue {
     // ExpandString not expanded.
     std::string text;
 
+    bool operator==(const RegistryValue&) const = default;
+
     static RegistryValue OfDword(std::uint32_t value) {
         RegistryValue v;
         v.type = RegistryType::Dword;

@@ -8,13 +8,14 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: holdings code_table titles
 #                                              credentials numbers settings
+#                                              journal answers paths
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(holdings code_table titles credentials numbers settings)
+[ ${#targets[@]} -gt 0 ] || targets=(holdings code_table titles credentials numbers settings journal answers paths)
 
 "$root/scripts/configure.sh" --preset fuzz
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null

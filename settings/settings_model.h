@@ -39,6 +39,7 @@ struct SettingDef {
     std::string_view label{};        // the label in front of it
     std::string_view caption{};      // a check box's own caption
     std::string_view hint{};
+    std::string_view title{};  // what the trader calls it in a message
 };
 
 // The settings' names; commands read the values by these.

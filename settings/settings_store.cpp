@@ -29,11 +29,13 @@ bool IsCredential(std::string_view name) {
     return name == name::edZhanghao || name == name::edPWD || name == name::edPWD2;
 }
 
-std::optional<std::uint32_t> ReadDword(platform::RegistryKey& key, std::string_view name) {
-    const std::optional<RegistryValue> value = key.Read(name);
-    if (!value || value->type != RegistryType::Dword)
-        return std::nullopt;
-    return value->dword;
+bool IsPresetItems(std::string_view name) {
+    return name.size() == name::cbNumber.size() + kPresetItemsSuffix.size() && name.starts_with(name::cbNumber) &&
+           name.ends_with(kPresetItemsSuffix);
+}
+
+std::string PresetItemsName() {
+    return std::string(name::cbNumber) + std::string(kPresetItemsSuffix);
 }
 
 int AsSigned(std::uint32_t value) {
@@ -62,76 +64,176 @@ std::string JoinItems(const std::vector<std::string>& items) {
     return joined;
 }
 
-// A string value within the cap; an expandable one only where it is taken
+// What each stored value may be for the bar to read it. A value that is
+// missing is not read either, but nothing is lost by writing in its place.
+std::optional<std::uint32_t> DwordOf(const RegistryValue& value) {
+    if (value.type != RegistryType::Dword)
+        return std::nullopt;
+    return value.dword;
+}
+
+// A string within the cap; an expandable one only where it is taken
 // (unexpanded).
-std::optional<std::string> ReadText(platform::RegistryKey& key, std::string_view name, bool expandable) {
-    std::optional<RegistryValue> value = key.Read(name);
-    if (!value)
+std::optional<std::string> TextOf(const RegistryValue& value, bool expandable) {
+    if (value.type != RegistryType::String && !(expandable && value.type == RegistryType::ExpandString))
         return std::nullopt;
-    if (value->type != RegistryType::String && !(expandable && value->type == RegistryType::ExpandString))
+    if (value.text.size() > kMaxStoredTextBytes)
         return std::nullopt;
-    if (value->text.size() > kMaxStoredTextBytes)
-        return std::nullopt;
-    return std::move(value->text);
+    return value.text;
 }
 
-void LoadPresets(platform::RegistryKey& key, std::string_view name, Settings& settings) {
-    const std::string itemsName = std::string(name) + std::string(kPresetItemsSuffix);
-    const std::optional<std::string> items = ReadText(key, itemsName, true);
-    if (!key.Read(name) || !items)
-        return;
-    std::vector<std::string> pieces = SplitPresets(*items);
-    if (pieces.empty() || pieces.size() > kMaxPresets)
-        return;
-    settings.SetItems(name, std::move(pieces));
-    settings.SetItemIndex(name, 0);
+std::optional<std::vector<std::string>> PresetsOf(const RegistryValue& value) {
+    const std::optional<std::string> text = TextOf(value, true);
+    if (!text)
+        return std::nullopt;
+    std::vector<std::string> pieces = SplitPresets(*text);
+    if (pieces.size() > kMaxPresets)
+        return std::nullopt;
+    return pieces;
 }
 
-void LoadSetting(platform::RegistryKey& key, platform::DataProtection& protection, const SettingDef& def,
-                 Settings& settings) {
+std::optional<std::string> CredentialOf(platform::DataProtection& protection, const RegistryValue& value) {
+    const std::optional<std::string> text = TextOf(value, false);
+    if (!text)
+        return std::nullopt;
+    std::optional<std::string> clear = ReadCredential(protection, *text);
+    if (!clear || clear->size() > kMaxCredentialBytes)
+        return std::nullopt;
+    return clear;
+}
+
+bool Readable(std::string_view name, const RegistryValue& value, platform::DataProtection& protection) {
+    // Of the preset box's index only its presence counts.
+    if (name == name::cbNumber)
+        return true;
+    if (IsPresetItems(name))
+        return PresetsOf(value).has_value();
+    const SettingDef* def = FindDefinition(name);
+    if (def == nullptr || IsList(def->kind) || def->kind == Kind::CheckBox)
+        return DwordOf(value).has_value();
+    if (IsCredential(name))
+        return CredentialOf(protection, value).has_value();
+    return TextOf(value, false).has_value();
+}
+
+// Reads the values of one key, and notes each that is there and cannot be
+// read.
+class KeyReader {
+public:
+    KeyReader(platform::RegistryKey& key, platform::DataProtection& protection, std::vector<std::string>& unreadable)
+        : m_key(key), m_protection(protection), m_unreadable(unreadable) {}
+
+    std::optional<RegistryValue> Read(std::string_view name) {
+        std::optional<RegistryValue> value = m_key.Read(name);
+        if (value && !Readable(name, *value, m_protection)) {
+            m_unreadable.emplace_back(name);
+            return std::nullopt;
+        }
+        return value;
+    }
+    platform::DataProtection& Protection() { return m_protection; }
+
+private:
+    platform::RegistryKey& m_key;
+    platform::DataProtection& m_protection;
+    std::vector<std::string>& m_unreadable;
+};
+
+void LoadPresets(KeyReader& reader, Settings& settings) {
+    const std::optional<RegistryValue> index = reader.Read(name::cbNumber);
+    const std::optional<RegistryValue> items = reader.Read(PresetItemsName());
+    if (!index || !items)
+        return;
+    std::vector<std::string> pieces = *PresetsOf(*items);
+    if (pieces.empty())
+        return;
+    settings.SetItems(name::cbNumber, std::move(pieces));
+    settings.SetItemIndex(name::cbNumber, 0);
+}
+
+void LoadSetting(KeyReader& reader, const SettingDef& def, Settings& settings) {
     if (def.name == name::cbNumber) {
-        LoadPresets(key, def.name, settings);
+        LoadPresets(reader, settings);
         return;
     }
+    const std::optional<RegistryValue> value = reader.Read(def.name);
+    if (!value)
+        return;
     switch (def.kind) {
         case Kind::DropDownList:
         case Kind::EditableList:
-            if (const auto index = ReadDword(key, def.name))
-                settings.SetItemIndex(def.name, AsSigned(*index));
+            settings.SetItemIndex(def.name, AsSigned(value->dword));
             break;
         case Kind::CheckBox:
-            if (const auto checked = ReadDword(key, def.name))
-                settings.SetChecked(def.name, *checked != 0);
+            settings.SetChecked(def.name, value->dword != 0);
             break;
         case Kind::TextBox:
-        case Kind::MaskedTextBox: {
-            const std::optional<std::string> text = ReadText(key, def.name, false);
-            if (!text)
-                break;
-            if (!IsCredential(def.name)) {
-                settings.SetText(def.name, *text);
-                break;
-            }
-            std::string clear = UnprotectCredential(protection, *text);
-            if (clear.size() <= kMaxCredentialBytes)
-                settings.SetText(def.name, std::move(clear));
+        case Kind::MaskedTextBox:
+            settings.SetText(def.name,
+                             IsCredential(def.name) ? *CredentialOf(reader.Protection(), *value) : value->text);
             break;
+    }
+}
+
+// Every value a save writes, in its order, as it writes them: a credential
+// still in clear.
+std::vector<NamedValue> ValuesToStore(const BarPlacement& bar, const Settings& settings, SaveScope scope) {
+    std::vector<NamedValue> values;
+    const auto dword = [&values](std::string_view name, std::uint32_t value) {
+        values.push_back({std::string(name), RegistryValue::OfDword(value)});
+    };
+    if (scope == SaveScope::WithPlace) {
+        dword(kLeft, static_cast<std::uint32_t>(bar.BarLeft()));
+        dword(kTop, static_cast<std::uint32_t>(bar.BarTop()));
+    }
+    dword(kBgColor, bar.BarColour());
+    for (const SettingDef& def : Definitions()) {
+        switch (def.kind) {
+            case Kind::DropDownList:
+            case Kind::EditableList:
+                dword(def.name, static_cast<std::uint32_t>(settings.ItemIndex(def.name)));
+                if (def.name == name::cbNumber)
+                    values.push_back({PresetItemsName(), RegistryValue::OfText(JoinItems(settings.Items(def.name)))});
+                break;
+            case Kind::CheckBox:
+                dword(def.name, settings.Checked(def.name) ? 1 : 0);
+                break;
+            case Kind::TextBox:
+            case Kind::MaskedTextBox:
+                values.push_back({std::string(def.name), RegistryValue::OfText(settings.Text(def.name))});
+                break;
         }
     }
+    return values;
+}
+
+const NamedValue* Find(const std::vector<NamedValue>& values, std::string_view name) {
+    for (const NamedValue& value : values) {
+        if (value.name == name)
+            return &value;
+    }
+    return nullptr;
+}
+
+bool Holds(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A value the last load could not read keeps what its setting held when it
+// was first found so: only a change of the trader's since then is one.
+void Remember(LoadedSettings& loaded, const BarPlacement& bar, const Settings& settings,
+              std::vector<std::string> unreadable) {
+    std::vector<NamedValue> now = ValuesToStore(bar, settings, SaveScope::WithPlace);
+    for (NamedValue& value : now) {
+        if (const NamedValue* before = Find(loaded.asLoaded, value.name); before && Holds(unreadable, value.name))
+            value.value = before->value;
+    }
+    loaded.asLoaded = std::move(now);
+    loaded.unreadable = std::move(unreadable);
 }
 
 [[noreturn]] void CannotWrite(std::string_view name) {
     throw CommandError("Failed to set data for '" + std::string(name) + "'");
-}
-
-void WriteDword(platform::RegistryKey& key, std::string_view name, std::uint32_t value) {
-    if (!key.WriteDword(name, value))
-        CannotWrite(name);
-}
-
-void WriteString(platform::RegistryKey& key, std::string_view name, std::string_view text) {
-    if (!key.WriteString(name, text))
-        CannotWrite(name);
 }
 
 std::optional<std::string> TryProtect(platform::DataProtection& protection, std::string_view text) {
@@ -143,32 +245,22 @@ std::optional<std::string> TryProtect(platform::DataProtection& protection, std:
     return Base64Encode(*blob);
 }
 
-void SaveSetting(platform::RegistryKey& key, platform::DataProtection& protection, const SettingDef& def,
-                 const Settings& settings) {
-    switch (def.kind) {
-        case Kind::DropDownList:
-        case Kind::EditableList:
-            WriteDword(key, def.name, static_cast<std::uint32_t>(settings.ItemIndex(def.name)));
-            if (def.name == name::cbNumber)
-                WriteString(key, std::string(def.name) + std::string(kPresetItemsSuffix),
-                            JoinItems(settings.Items(def.name)));
-            break;
-        case Kind::CheckBox:
-            WriteDword(key, def.name, settings.Checked(def.name) ? 1 : 0);
-            break;
-        case Kind::TextBox:
-        case Kind::MaskedTextBox: {
-            if (!IsCredential(def.name)) {
-                WriteString(key, def.name, settings.Text(def.name));
-                break;
-            }
-            const std::optional<std::string> stored = TryProtect(protection, settings.Text(def.name));
-            if (!stored)
-                throw CommandError("Failed to protect '" + std::string(def.name) + "'");
-            WriteString(key, def.name, *stored);
-            break;
-        }
+void WriteValue(platform::RegistryKey& key, platform::DataProtection& protection, const NamedValue& value) {
+    if (value.value.type == RegistryType::Dword) {
+        if (!key.WriteDword(value.name, value.value.dword))
+            CannotWrite(value.name);
+        return;
     }
+    if (!IsCredential(value.name)) {
+        if (!key.WriteString(value.name, value.value.text))
+            CannotWrite(value.name);
+        return;
+    }
+    const std::optional<std::string> stored = TryProtect(protection, value.value.text);
+    if (!stored)
+        throw CommandError("Failed to protect '" + value.name + "'");
+    if (!key.WriteString(value.name, *stored))
+        CannotWrite(value.name);
 }
 
 // Where Windows kept the machine key's values for the earlier, 32-bit bar
@@ -202,15 +294,21 @@ std::unique_ptr<platform::RegistryKey> OpenForLoading(const Store& store) {
     return own;
 }
 
-void WriteKey(const Store& store, platform::RegistryRoot root, const BarPlacement& bar, const Settings& settings) {
+void WriteKey(const Store& store, platform::RegistryRoot root, const std::vector<NamedValue>& values,
+              const LoadedSettings* loaded) {
     const std::unique_ptr<platform::RegistryKey> key = store.registry.CreateKey(root, store.keyPath);
     if (!key)
         return;
-    WriteDword(*key, kLeft, static_cast<std::uint32_t>(bar.BarLeft()));
-    WriteDword(*key, kTop, static_cast<std::uint32_t>(bar.BarTop()));
-    WriteDword(*key, kBgColor, bar.BarColour());
-    for (const SettingDef& def : Definitions())
-        SaveSetting(*key, store.protection, def, settings);
+    for (const NamedValue& value : values) {
+        if (loaded != nullptr) {
+            const NamedValue* asLoaded = Find(loaded->asLoaded, value.name);
+            const bool unchanged = asLoaded != nullptr && asLoaded->value == value.value;
+            if (const std::optional<RegistryValue> stored = unchanged ? key->Read(value.name) : std::nullopt;
+                stored && !Readable(value.name, *stored, store.protection))
+                continue;
+        }
+        WriteValue(*key, store.protection, value);
+    }
 }
 
 }  // namespace
@@ -223,26 +321,40 @@ platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::str
     return RegistryRoot::CurrentUser;
 }
 
-void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings) {
-    const std::unique_ptr<platform::RegistryKey> key = OpenForLoading(store);
-    if (!key)
-        return;
-    const std::optional<std::uint32_t> left = ReadDword(*key, kLeft);
-    const std::optional<std::uint32_t> top = ReadDword(*key, kTop);
-    // A bar left on a screen left of or above the main one is not put back
-    // there: that screen may be gone.
-    if (left && top && AsSigned(*left) >= 0 && AsSigned(*top) >= 0)
-        bar.SetBarPosition(AsSigned(*left), AsSigned(*top));
-    if (const std::optional<std::uint32_t> colour = ReadDword(*key, kBgColor))
-        bar.ApplyBarColour(*colour);
-    for (const SettingDef& def : Definitions())
-        LoadSetting(*key, store.protection, def, settings);
+std::string_view StoredValueTitle(std::string_view name) {
+    if (name == kLeft || name == kTop)
+        return "工具条位置";
+    if (name == kBgColor)
+        return "工具条颜色";
+    const SettingDef* def = FindDefinition(IsPresetItems(name) ? name::cbNumber : name);
+    return def != nullptr ? def->title : name;
 }
 
-void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings) {
-    WriteKey(store, platform::RegistryRoot::CurrentUser, bar, settings);
+void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings, LoadedSettings* loaded) {
+    std::vector<std::string> unreadable;
+    if (const std::unique_ptr<platform::RegistryKey> key = OpenForLoading(store)) {
+        KeyReader reader(*key, store.protection, unreadable);
+        const std::optional<RegistryValue> left = reader.Read(kLeft);
+        const std::optional<RegistryValue> top = reader.Read(kTop);
+        // A bar left on a screen left of or above the main one is not put
+        // back there: that screen may be gone.
+        if (left && top && AsSigned(left->dword) >= 0 && AsSigned(top->dword) >= 0)
+            bar.SetBarPosition(AsSigned(left->dword), AsSigned(top->dword));
+        if (const std::optional<RegistryValue> colour = reader.Read(kBgColor))
+            bar.ApplyBarColour(colour->dword);
+        for (const SettingDef& def : Definitions())
+            LoadSetting(reader, def, settings);
+    }
+    if (loaded != nullptr)
+        Remember(*loaded, bar, settings, std::move(unreadable));
+}
+
+void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings, SaveScope scope,
+                  const LoadedSettings* loaded) {
+    const std::vector<NamedValue> values = ValuesToStore(bar, settings, scope);
+    WriteKey(store, platform::RegistryRoot::CurrentUser, values, loaded);
     if (store.root == platform::RegistryRoot::LocalMachine)
-        WriteKey(store, platform::RegistryRoot::LocalMachine, bar, settings);
+        WriteKey(store, platform::RegistryRoot::LocalMachine, values, loaded);
 }
 
 std::string ProtectCredential(platform::DataProtection& protection, std::string_view text) {
@@ -252,17 +364,21 @@ std::string ProtectCredential(platform::DataProtection& protection, std::string_
     return std::move(*stored);
 }
 
-std::string UnprotectCredential(platform::DataProtection& protection, std::string_view stored) {
+std::optional<std::string> ReadCredential(platform::DataProtection& protection, std::string_view stored) {
     if (IsBlank(stored))
-        return {};
+        return std::string();
     const std::string bytes = Base64Decode(stored);
     if (const std::optional<std::string> clear = protection.Unprotect(bytes))
         return protection.FromAnsiCodePage(*clear);
     // Protected for another user (the key is shared by the machine's users),
     // or damaged: no text can be had from it, and its bytes are no text.
     if (platform::LooksProtected(bytes))
-        return {};
+        return std::nullopt;
     return protection.FromAnsiCodePage(bytes);
+}
+
+std::string UnprotectCredential(platform::DataProtection& protection, std::string_view stored) {
+    return ReadCredential(protection, stored).value_or(std::string());
 }
 
 }  // namespace kb::settings

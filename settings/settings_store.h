@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data_protection.h"
 #include "platform/registry.h"
@@ -61,29 +63,63 @@ struct Store {
 // now as administrator and now not always finds what was saved last.
 platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::string_view keyPath = kKeyPath);
 
+// A stored value by its name.
+struct NamedValue {
+    std::string name;
+    platform::RegistryValue value;
+};
+
+// What the loads of a run found, for the saves after them. A value the bar
+// cannot read (of another type, over the caps, a credential that does not
+// decrypt: another Windows user's, or one whose protection key is lost) is
+// left where it is by a save while the trader has not changed its setting:
+// the save compares the value it would write with the one it would have
+// written right after the load that first found the stored value unreadable.
+struct LoadedSettings {
+    // Every value as a save would have written it then, a credential in
+    // clear, in the order a save writes them.
+    std::vector<NamedValue> asLoaded;
+    // The names of the values the last load could not read, in that order.
+    std::vector<std::string> unreadable;
+};
+
+// The trader's name for a stored value, for a message: the setting's title,
+// or the bar's place or colour.
+std::string_view StoredValueTitle(std::string_view name);
+
 // Puts the stored bar position and colour and every stored setting in place;
-// a value that is missing or of another type leaves its setting as it is.
+// a value that is missing or cannot be read leaves its setting as it is.
 // Does nothing when the key does not exist or cannot be opened. A key that
 // holds no value yet gives way to the same key under the other root: under
 // the current user's, what an administrator saved is the starting point
 // until the user's first save; under the local machine's (the bar started as
 // administrator for the first time), what the trader saved as a standard
-// user is.
-void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings);
+// user is. With loaded, records what it found for the saves.
+void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings, LoadedSettings* loaded = nullptr);
+
+// What a save writes: everything, as the bar closes; or all but the bar's
+// place, as the settings dialog closes (the place is written only when the
+// bar closes).
+enum class SaveScope { WithPlace, WithoutPlace };
 
 // Writes the bar position and colour and every setting, in the order the
 // settings are defined, creating the key when needed. Does nothing when the
 // key cannot be created. A value that cannot be written stops the save with a
-// CommandError naming the value.
-void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings);
+// CommandError naming the value. With loaded, a stored value the bar cannot
+// read is kept while its setting holds what it held when the loads first
+// found it so.
+void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings,
+                  SaveScope scope = SaveScope::WithPlace, const LoadedSettings* loaded = nullptr);
 
 // A credential's stored text: empty for a blank text, else the Base64 form
 // of the text's ANSI code page bytes protected for the current user. Throws
 // CommandError when the protection fails; the clear text is never stored.
 std::string ProtectCredential(platform::DataProtection& protection, std::string_view text);
 // The text back from its stored form; also reads the older form that is the
-// Base64 of the text's own bytes. A value protected for another user reads
-// as empty.
+// Base64 of the text's own bytes. A value protected for another user, or
+// that cannot be unprotected any more, reads as nullopt.
+std::optional<std::string> ReadCredential(platform::DataProtection& protection, std::string_view stored);
+// The same, with empty text for a value that cannot be unprotected.
 std::string UnprotectCredential(platform::DataProtection& protection, std::string_view stored);
 
 }  // namespace kb::settings

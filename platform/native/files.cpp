@@ -11,8 +11,7 @@
 
 namespace kb::native {
 
-namespace {
-
+// One direction of conversion through iconv.
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
@@ -28,6 +27,8 @@ public:
     // where the input has no conversion, and replacement goes in their place.
     template <typename Skip>
     std::string Run(std::string_view input, std::string_view replacement, Skip skip) {
+        // Back to the initial state: the last run may have ended in error.
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         std::string output;
         char buffer[4096];
         char* in = const_cast<char*>(input.data());
@@ -52,6 +53,8 @@ private:
     iconv_t m_cd;
 };
 
+namespace {
+
 std::size_t Utf8SequenceLength(std::string_view rest) {
     std::size_t length = 1;
     while (length < rest.size() && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80)
@@ -71,6 +74,8 @@ std::string DefaultUserFolder() {
 
 NativeFiles::NativeFiles(std::string userFolder)
     : m_userFolder(userFolder.empty() ? DefaultUserFolder() : std::move(userFolder)) {}
+
+NativeFiles::~NativeFiles() = default;
 
 bool NativeFiles::CreateFolder(const std::string& path) {
     std::error_code error;
@@ -107,6 +112,29 @@ std::optional<std::string> NativeFiles::ReadFile(const std::string& path) {
     return bytes;
 }
 
+std::optional<std::uint64_t> NativeFiles::FileSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    return size;
+}
+
+bool NativeFiles::ReadFilePieces(const std::string& path, std::size_t pieceBytes,
+                                 const std::function<void(std::string_view piece)>& take) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string piece(std::max<std::size_t>(pieceBytes, 1), '\0');
+    while (file) {
+        file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto read = static_cast<std::size_t>(file.gcount());
+        if (read > 0)
+            take(std::string_view(piece).substr(0, read));
+    }
+    return !file.bad();
+}
+
 bool NativeFiles::WriteFile(const std::string& path, std::string_view bytes) {
     const std::string temporary = path + ".tmp";
     {
@@ -131,12 +159,22 @@ bool NativeFiles::AppendFile(const std::string& path, std::string_view bytes) {
     return file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush();
 }
 
+bool NativeFiles::TruncateFile(const std::string& path, std::uint64_t size) {
+    std::error_code error;
+    std::filesystem::resize_file(path, size, error);
+    return !error;
+}
+
 std::string NativeFiles::GbkToUtf8(std::string_view bytes) {
-    return Converter("UTF-8", "CP936").Run(bytes, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
+    if (!m_fromGbk)
+        m_fromGbk = std::make_unique<Converter>("UTF-8", "CP936");
+    return m_fromGbk->Run(bytes, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
 }
 
 std::string NativeFiles::Utf8ToGbk(std::string_view text) {
-    return Converter("CP936", "UTF-8").Run(text, "?", Utf8SequenceLength);
+    if (!m_toGbk)
+        m_toGbk = std::make_unique<Converter>("CP936", "UTF-8");
+    return m_toGbk->Run(text, "?", Utf8SequenceLength);
 }
 
 }  // namespace kb::native

@@ -99,6 +99,31 @@ std::optional<std::string> Win32Files::ReadFile(const std::string& path) {
     return bytes;
 }
 
+std::optional<std::uint64_t> Win32Files::FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool Win32Files::ReadFilePieces(const std::string& path, std::size_t pieceBytes,
+                                const std::function<void(std::string_view piece)>& take) {
+    const UniqueFileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    std::string piece(std::clamp<std::size_t>(pieceBytes, 1, 1u << 20), '\0');
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr))
+            return false;
+        if (read == 0)
+            return true;
+        take(std::string_view(piece).substr(0, read));
+    }
+}
+
 bool Win32Files::WriteFile(const std::string& path, std::string_view bytes) {
     // Written beside the file and moved over it, so a failed write leaves
     // the old content in place.
@@ -126,6 +151,14 @@ bool Win32Files::AppendFile(const std::string& path, std::string_view bytes) {
     const UniqueFileHandle file(::CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file && WriteAll(file.get(), bytes);
+}
+
+bool Win32Files::TruncateFile(const std::string& path, std::uint64_t size) {
+    const UniqueFileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return file && ::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
 }
 
 std::string Win32Files::UserDataFolder() {

@@ -10,8 +10,12 @@ public:
     std::string ExecutableFolder() override;
     bool FileExists(const std::string& path) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
+    std::optional<std::uint64_t> FileSize(const std::string& path) override;
+    bool ReadFilePieces(const std::string& path, std::size_t pieceBytes,
+                        const std::function<void(std::string_view piece)>& take) override;
     bool WriteFile(const std::string& path, std::string_view bytes) override;
     bool AppendFile(const std::string& path, std::string_view bytes) override;
+    bool TruncateFile(const std::string& path, std::uint64_t size) override;
     std::string UserDataFolder() override;
     bool CreateFolder(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;

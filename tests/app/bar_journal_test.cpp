@@ -89,5 +89,48 @@ TEST_F(BarJournal, AJournalThatCannotBeWritten_IsToldOnce_AndTheCommandsGoOn) {
     EXPECT_EQ(backend.Balloons().back().title, "无法打开委托日志");
 }
 
+// Rows waiting for a file that could not be written go in when the bar
+// ends; what still cannot, the trader is told of, row by row.
+TEST_F(BarJournal, RowsStillWaitingAreWrittenWhenTheBarEnds_OrTheTraderIsToldWhichWereNot) {
+    const std::string header = "\xEF\xBB\xBF时间,命令,代码,名称,方向,委托类型,价格,数量,按下委托按钮,结果\r\n";
+    driver::CommandReport second = Sell();
+    second.quantity = "200";
+    for (const bool writableAgain : {true, false}) {
+        SCOPED_TRACE(writableAgain);
+        fs::remove_all(local / "Kitebar");
+        std::ofstream(local / "Kitebar") << "x";  // a file where the folder should be
+        bar->Report(Sell());
+        bar->Report(second);
+        ASSERT_EQ(backend.Messages().size(), 0u);
+        if (writableAgain)
+            fs::remove(local / "Kitebar");
+        bar->Close();
+        EXPECT_TRUE(backend.Terminated());
+        if (writableAgain) {
+            EXPECT_EQ(Read(Today()), header + driver::JournalRow(Sell()) + driver::JournalRow(second));
+            EXPECT_TRUE(backend.Messages().empty());
+        } else {
+            ASSERT_EQ(backend.Messages().size(), 1u);
+            const std::string& told = backend.Messages()[0];
+            EXPECT_NE(told.find("2 条"), std::string::npos) << told;
+            EXPECT_NE(told.find((local / "Kitebar").string()), std::string::npos) << told;
+            EXPECT_NE(told.find(driver::JournalRow(Sell())), std::string::npos) << told;
+            EXPECT_NE(told.find(driver::JournalRow(second)), std::string::npos) << told;
+        }
+    }
+}
+
+// Windows ends the session: the rows go in if they can; nobody is there to
+// answer a message.
+TEST_F(BarJournal, RowsStillWaitingAreWrittenWhenTheWindowsSessionEnds) {
+    std::ofstream(local / "Kitebar") << "x";
+    bar->Report(Sell());
+    fs::remove(local / "Kitebar");
+    bar->HandleEndSession();
+    EXPECT_EQ(Read(Today()), "\xEF\xBB\xBF时间,命令,代码,名称,方向,委托类型,价格,数量,按下委托按钮,结果\r\n" +
+                                 driver::JournalRow(Sell()));
+    EXPECT_TRUE(backend.Messages().empty());
+}
+
 }  // namespace
 }  // namespace kb::app

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     if (withDialog)
         dialog = std::make_unique<kb::settings::TfrmSetting>(app, *bar, bar->GetSettings(), bar->GetCodeTable(),
                                                              kb::settings::DialogSeams{sim, nullptr});
-    std::printf("%s: %zu rows in the code table\n", withDialog ? "bar and dialog" : "bar only",
-                bar->GetCodeTable().Lines().size());
+    std::printf("%s: %zu bytes of code table\n", withDialog ? "bar and dialog" : "bar only",
+                bar->GetCodeTable().Text().size());
     dialog.reset();
     bar.reset();
     return 0;

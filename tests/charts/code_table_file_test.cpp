@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
+#include <vector>
 
+#include "core/text.h"
 #include "platform/native/files.h"
 #include "tests/driver/recording_bar.h"
 
@@ -26,6 +28,36 @@ struct BrokenFiles final : platform::Files {
     std::optional<std::string> ReadFile(const std::string&) override { return std::nullopt; }
     bool WriteFile(const std::string&, std::string_view) override { return false; }
     std::string GbkToUtf8(std::string_view bytes) override { return real.GbkToUtf8(bytes); }
+    std::string Utf8ToGbk(std::string_view text) override { return real.Utf8ToGbk(text); }
+};
+
+// One file in memory, read in pieces of one byte whatever the reader asks
+// for (a GBK character and a CR LF cut in two), with its size as it says.
+struct PieceFiles final : platform::Files {
+    native::NativeFiles real;
+    std::string bytes;
+    bool unreadable = false;
+    std::uint64_t reportedSize = 0;  // 0: the bytes' own
+    std::string ExecutableFolder() override { return real.ExecutableFolder(); }
+    bool FileExists(const std::string&) override { return true; }
+    std::optional<std::uint64_t> FileSize(const std::string&) override {
+        return reportedSize != 0 ? reportedSize : bytes.size();
+    }
+    std::optional<std::string> ReadFile(const std::string&) override {
+        return unreadable ? std::nullopt : std::optional<std::string>(bytes);
+    }
+    bool ReadFilePieces(const std::string&, std::size_t, const std::function<void(std::string_view)>& take) override {
+        if (unreadable)
+            return false;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            take(std::string_view(bytes).substr(i, 1));
+        return true;
+    }
+    bool WriteFile(const std::string&, std::string_view written) override {
+        bytes = written;
+        return true;
+    }
+    std::string GbkToUtf8(std::string_view gbk) override { return real.GbkToUtf8(gbk); }
     std::string Utf8ToGbk(std::string_view text) override { return real.Utf8ToGbk(text); }
 };
 
@@ -90,13 +122,23 @@ TEST_F(CodeTableFile, IsCODE_SNTInTheExecutablesFolder_WithTheUsersCopyInTheirDa
 }
 
 TEST_F(CodeTableFile, GbkFileReplacesTheBuiltInTable_EveryLineBreakBecomingCrLf) {
-    Write("000001\t" + std::string(kPingAnGbk) + "\n600036,X\r000002\t" + std::string(kVankeGbk) + "\r\nlast");
+    const std::string bytes =
+        "000001\t" + std::string(kPingAnGbk) + "\n600036,X\r000002\t" + std::string(kVankeGbk) + "\r\nlast";
+    Write(bytes);
     Load();
     EXPECT_EQ(table.Text(), "000001\t平安银行\r\n600036,X\r\n000002\t万 科Ａ\r\nlast");
-    EXPECT_EQ(table.Lines().size(), 4u);
+    EXPECT_EQ(SplitLines(table.Text()).size(), 4u);
     EXPECT_FALSE(table.Modified());
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "万 科Ａ"), "000002");
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "000004"), "");  // nothing of the built-in table is left
+    EXPECT_EQ(LookupCodeTable(table.Text(), "万 科Ａ"), "000002");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "000004"), "");  // nothing of the built-in table is left
+    EXPECT_TRUE(bar.Messages().empty());
+
+    // Read a byte at a time: each character and each CR LF cut in two.
+    PieceFiles pieces;
+    pieces.bytes = bytes + "\r\n\xC6";  // and a last character cut short
+    CodeTable pieced;
+    LoadCodeTableFile(pieced, pieces, paths, show);
+    EXPECT_EQ(pieced.Text(), table.Text() + "\r\n\xEF\xBF\xBD");
     EXPECT_TRUE(bar.Messages().empty());
 }
 
@@ -106,17 +148,9 @@ TEST_F(CodeTableFile, ABreakAfterTheLastRowIsKept_AndEmptyLinesStay) {
     EXPECT_EQ(table.Text(), "a\r\n\r\nb\r\n");
 }
 
-TEST_F(CodeTableFile, EmptyFileGivesAnEmptyTable) {
-    Write("");
-    Load();
-    EXPECT_EQ(table.Text(), "");
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "平安银行"), "");
-    EXPECT_FALSE(table.Modified());
-}
-
 TEST_F(CodeTableFile, WithoutFileOrEdits_TheBuiltInTableStaysAndNoFileIsCreated) {
     Load();
-    EXPECT_EQ(table.Lines(), CodeTable().Lines());
+    EXPECT_TRUE(table.Text() == CodeTable().Text());
     Save();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(bar.Messages().empty());
@@ -141,15 +175,42 @@ TEST_F(CodeTableFile, EditedTableIsWrittenAsGbk_ExactlyItsText) {
     EXPECT_TRUE(bar.Messages().empty());
 }
 
-TEST_F(CodeTableFile, UnreadableFileLeavesTheTableEmpty_AndNamesTheFile) {
-    BrokenFiles broken;
-    const CodeTableFiles programOnly{path, "", ""};
-    LoadCodeTableFile(table, broken, programOnly, show);
-    EXPECT_TRUE(table.Lines().empty());
-    ASSERT_EQ(bar.Messages().size(), 1u);
-    EXPECT_NE(bar.Messages()[0].find(path), std::string::npos);
-    SaveCodeTableFile(table, broken, programOnly, show);
-    EXPECT_EQ(bar.Messages().size(), 1u);  // unedited: no write was tried
+// What is not a table the trader kept leaves the built-in one in force, so
+// the pickup goes on; the message names the file and says so. Unedited, the
+// file is left as it was.
+TEST_F(CodeTableFile, AnEmptyUnreadableOrOversizedFile_LeavesTheBuiltInTable_AndSaysSo) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool unreadable;
+        std::uint64_t reportedSize;  // 0: the bytes' own
+    };
+    const Case cases[] = {
+        {"empty", "", false, 0},
+        {"only blanks and line breaks", " \r\n\t\n", false, 0},
+        {"cannot be read", "000001\t" + std::string(kPingAnGbk), true, 0},
+        {"larger than any table", "000001\t" + std::string(kPingAnGbk), false, kMaxCodeTableFileBytes + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceFiles files;
+        files.bytes = c.bytes;
+        files.unreadable = c.unreadable;
+        files.reportedSize = c.reportedSize;
+        CodeTable loaded;
+        driver::testing::RecordingBar told;
+        const CodeTableFiles programOnly{path, "", ""};
+        LoadCodeTableFile(loaded, files, programOnly, [&](const std::string& text) { told.ShowMessage(text); });
+        EXPECT_TRUE(loaded.Text() == CodeTable().Text()) << loaded.Text().substr(0, 40);
+        EXPECT_FALSE(loaded.Modified());
+        EXPECT_EQ(LookupCodeTable(loaded.Text(), "平安银行"), "000001");
+        ASSERT_EQ(told.Messages().size(), 1u);
+        EXPECT_NE(told.Messages()[0].find(path), std::string::npos) << told.Messages()[0];
+        EXPECT_NE(told.Messages()[0].find("内置的代码对照表"), std::string::npos) << told.Messages()[0];
+        SaveCodeTableFile(loaded, files, programOnly, [&](const std::string& text) { told.ShowMessage(text); });
+        EXPECT_EQ(files.bytes, c.bytes);
+        EXPECT_EQ(told.Messages().size(), 1u);
+    }
 }
 
 TEST_F(CodeTableFile, WhereNothingCanBeWritten_TheMessageNamesTheFile) {
@@ -178,7 +239,7 @@ TEST_F(CodeTableFile, AnEditThatCannotGoBesideTheProgram_GoesToTheUsersCopy_Unti
     CodeTable next;
     LoadCodeTableFile(next, guarded, paths, show);
     EXPECT_EQ(next.Text(), "600036\t招商银行");
-    EXPECT_EQ(LookupCodeTable(next.Lines(), "平安银行"), "");
+    EXPECT_EQ(LookupCodeTable(next.Text(), "平安银行"), "");
 
     guarded.unwritable.clear();
     next.Edit("600036\t招商银行\r\n000002\t万 科Ａ");
@@ -208,6 +269,19 @@ TEST_F(CodeTableFile, WhenNeitherFileCanBeWritten_BothAreNamed) {
     ASSERT_EQ(bar.Messages().size(), 1u);
     EXPECT_NE(bar.Messages()[0].find(path), std::string::npos);
     EXPECT_NE(bar.Messages()[0].find(paths.user), std::string::npos);
+}
+
+TEST_F(CodeTableFile, NativeFilesTellTheSize_ReadInPiecesOfAtMostTheSizeAsked_AndCutBack) {
+    Write("0123456789");
+    EXPECT_EQ(files.FileSize(path), 10u);
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(files.ReadFilePieces(path, 4, [&](std::string_view piece) { pieces.emplace_back(piece); }));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"0123", "4567", "89"}));
+    EXPECT_TRUE(files.TruncateFile(path, 3));
+    EXPECT_EQ(Read(), "012");
+    EXPECT_EQ(files.FileSize(path + "-none"), std::nullopt);
+    EXPECT_FALSE(files.ReadFilePieces(path + "-none", 4, [](std::string_view) { ADD_FAILURE(); }));
+    EXPECT_FALSE(files.TruncateFile(path + "-none", 0));
 }
 
 TEST(NativeGbk, MalformedBytesAndUnencodableCharactersAreReplaced_NotDropped) {

@@ -15,6 +15,14 @@ struct LookupCase {
     std::string answer;
 };
 
+// The rows as a table's text holds them.
+std::string Rows(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\r\n";
+    return text;
+}
+
 TEST(LookupCodeTable, AnswersTheFirstRowHoldingTheKey_CodeForItsNameElseItsName) {
     const std::vector<LookupCase> cases = {
         {{"000001\t平安银行", "000002\t万 科Ａ"}, "平安银行", "000001"},
@@ -41,22 +49,37 @@ TEST(LookupCodeTable, AnswersTheFirstRowHoldingTheKey_CodeForItsNameElseItsName)
         {{"000001\t'平安;银行'"}, "000001", "'平安;银行'"},
     };
     for (const LookupCase& c : cases)
-        EXPECT_EQ(LookupCodeTable(c.table, c.key), c.answer) << "key \"" << c.key << "\" in " << c.table.front();
+        EXPECT_EQ(LookupCodeTable(Rows(c.table), c.key), c.answer) << "key \"" << c.key << "\" in " << c.table.front();
+}
+
+TEST(LookupCodeTable, RowsEndAtCrLfLfOrCr_AndNoKeyReachesAcrossABreak) {
+    const std::string table = "000001\t平安银行\n600036\t招商银行\r000002\t万科A\r\n\r\n000004\t国农科技";
+    EXPECT_EQ(LookupCodeTable(table, "000001"), "平安银行");
+    EXPECT_EQ(LookupCodeTable(table, "招商银行"), "600036");
+    EXPECT_EQ(LookupCodeTable(table, "000002"), "万科A");
+    EXPECT_EQ(LookupCodeTable(table, "国农科技"), "000004");  // the last row, without a break
+    EXPECT_EQ(CodeForName(table, "万科A"), "000002");
+    EXPECT_EQ(LookupCodeTable(table, "平安银行\n600036"), "");
+    EXPECT_EQ(LookupCodeTable(table, "\r\n"), "");
+    EXPECT_EQ(CodeForName(table, "银行\n600036\t招商银行"), "");
+    // Only the rows that hold the key are looked at, in order: the first
+    // holds it in a field of its own.
+    EXPECT_EQ(LookupCodeTable("600036\n000001,平安银行,600036\n600036\t招商银行", "600036"), "平安银行");
 }
 
 TEST(LookupCodeTable, KeyOnlyPartOfARow_AnswersThatRowsName) {
     const CodeTable table;
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "平安"), "平安银行");
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "0001"), "平安银行");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "平安"), "平安银行");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "0001"), "平安银行");
 }
 
 TEST(CodeForName, AnswersOnlyARowWhoseNameIsTheKey_PastRowsThatMerelyHoldIt) {
     const CodeTable table;
-    EXPECT_EQ(CodeForName(table.Lines(), "平安银行"), "000001");
-    EXPECT_EQ(CodeForName(table.Lines(), "平安"), "");
-    EXPECT_EQ(CodeForName(table.Lines(), "000001"), "");
-    EXPECT_EQ(CodeForName(table.Lines(), ""), "");
-    const std::vector<std::string> rows = {"000522\t白云山A", "600332\t白云山", " 600000;浦发银行"};
+    EXPECT_EQ(CodeForName(table.Text(), "平安银行"), "000001");
+    EXPECT_EQ(CodeForName(table.Text(), "平安"), "");
+    EXPECT_EQ(CodeForName(table.Text(), "000001"), "");
+    EXPECT_EQ(CodeForName(table.Text(), ""), "");
+    const std::string rows = Rows({"000522\t白云山A", "600332\t白云山", " 600000;浦发银行"});
     EXPECT_EQ(CodeForName(rows, "白云山"), "600332");
     EXPECT_EQ(CodeForName(rows, "浦发银行"), "600000");
 }
@@ -69,7 +92,7 @@ constexpr std::size_t kRows = 5738;
 
 TEST(BuiltInCodeTable, HoldsTheNewerListingThenTheOlderNames_AsCrLfTextUnmodified) {
     const CodeTable table;
-    const std::vector<std::string>& rows = table.Lines();
+    const std::vector<std::string> rows = SplitLines(table.Text());
     ASSERT_EQ(rows.size(), kRows);
     EXPECT_EQ(rows.front(), "000001\t平安银行");
     EXPECT_EQ(rows[1], "000002\t万科A");
@@ -97,13 +120,13 @@ TEST(BuiltInCodeTable, EveryNameGivesItsOwnCode_AndEveryCodeItsNewestName) {
     const CodeTable table;
     std::set<std::string> names;
     std::set<std::string> codes;
-    for (const std::string& row : table.Lines()) {
+    for (const std::string& row : SplitLines(table.Text())) {
         const std::string code = row.substr(0, 6);
         const std::string name = row.substr(7);
-        EXPECT_EQ(CodeForName(table.Lines(), name), code) << row;
+        EXPECT_EQ(CodeForName(table.Text(), name), code) << row;
         EXPECT_TRUE(names.insert(name).second) << row;
         if (codes.insert(code).second) {
-            EXPECT_EQ(LookupCodeTable(table.Lines(), code), name) << row;
+            EXPECT_EQ(LookupCodeTable(table.Text(), code), name) << row;
         }
     }
 }
@@ -125,21 +148,19 @@ TEST(BuiltInCodeTable, CurrentStocksAndOldNames) {
         {"东方明珠", "600637"},
     };
     for (const auto& [name, code] : byName)
-        EXPECT_EQ(CodeForName(table.Lines(), name), code) << name;
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "002755"), "奥赛康");
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "600631"), "");
+        EXPECT_EQ(CodeForName(table.Text(), name), code) << name;
+    EXPECT_EQ(LookupCodeTable(table.Text(), "002755"), "奥赛康");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "600631"), "");
 }
 
 TEST(CodeTable, TheTradersEditSetsTheFlag_TextPutInByTheProgramClearsIt) {
     CodeTable table;
     table.Edit("600036\t招商银行\r\n000001\t平安银行");
     EXPECT_TRUE(table.Modified());
-    EXPECT_EQ(table.Lines(), (std::vector<std::string>{"600036\t招商银行", "000001\t平安银行"}));
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "000001"), "平安银行");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "000001"), "平安银行");
     table.SetText("");
     EXPECT_FALSE(table.Modified());
-    EXPECT_TRUE(table.Lines().empty());
-    EXPECT_EQ(LookupCodeTable(table.Lines(), "000001"), "");
+    EXPECT_EQ(LookupCodeTable(table.Text(), "000001"), "");
 }
 
 }  // namespace

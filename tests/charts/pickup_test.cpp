@@ -54,7 +54,7 @@ TEST(ParseDzhTitle, TheNameInBracketsIsLookedUp) {
         {"大智慧 - [000001]", false, "", ""},
     };
     for (const Case& c : cases) {
-        const ChartStock stock = ParseDzhTitle(table.Lines(), c.title);
+        const ChartStock stock = ParseDzhTitle(table.Text(), c.title);
         EXPECT_EQ(stock.found, c.found) << c.title;
         EXPECT_EQ(stock.code, c.code) << c.title;
         EXPECT_EQ(stock.name, c.name) << c.title;
@@ -111,22 +111,22 @@ TEST_F(ChartWindows, TitlesComeFromTheFrontMostMatchingWindow_UpperCased) {
 }
 
 TEST_F(ChartWindows, DzhWinsOverKingTrader_EachOnlyWhenWatched) {
-    EXPECT_FALSE(PickUpStock(driver, table.Lines(), true, true).found);
+    EXPECT_FALSE(PickUpStock(driver, table.Text(), true, true).found);
     Open("交易师[万 科Ａ-000002-X]");
-    EXPECT_EQ(PickUpStock(driver, table.Lines(), true, true).code, "000002");
-    EXPECT_FALSE(PickUpStock(driver, table.Lines(), true, false).found);
+    EXPECT_EQ(PickUpStock(driver, table.Text(), true, true).code, "000002");
+    EXPECT_FALSE(PickUpStock(driver, table.Text(), true, false).found);
     Open("大智慧 - [平安银行]");
-    const ChartStock both = PickUpStock(driver, table.Lines(), true, true);
+    const ChartStock both = PickUpStock(driver, table.Text(), true, true);
     EXPECT_EQ(both.code, "000001");
     EXPECT_EQ(both.name, "平安银行");
-    EXPECT_EQ(PickUpStock(driver, table.Lines(), false, true).code, "000002");
-    EXPECT_FALSE(PickUpStock(driver, table.Lines(), false, false).found);
+    EXPECT_EQ(PickUpStock(driver, table.Text(), false, true).code, "000002");
+    EXPECT_FALSE(PickUpStock(driver, table.Text(), false, false).found);
 }
 
 TEST_F(ChartWindows, UnknownDzhNameLetsKingTraderWin) {
     Open("大智慧 - [不存在股]");
     Open("交易师[万 科Ａ-000002-X]");
-    EXPECT_EQ(PickUpStock(driver, table.Lines(), true, true).code, "000002");
+    EXPECT_EQ(PickUpStock(driver, table.Text(), true, true).code, "000002");
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 namespace kb::driver {
 namespace {
 
-// Files in memory, with the data folder of a Windows user.
+// Files in memory, with the data folder of a Windows user. A disk with
+// room for a number of bytes more takes them and fails the rest of a write.
 struct MemoryFiles final : platform::Files {
     std::map<std::string, std::string> files;
     std::set<std::string> folders;
     bool failWrites = false;
+    std::optional<std::size_t> room;
+    bool failTruncates = false;
     std::string folder = "C:\\Users\\trader\\AppData\\Local\\Kitebar\\";
 
     std::string ExecutableFolder() override { return "C:\\Kitebar\\"; }
@@ -28,7 +31,20 @@ struct MemoryFiles final : platform::Files {
     bool AppendFile(const std::string& path, std::string_view bytes) override {
         if (failWrites)
             return false;
+        if (room && *room < bytes.size()) {
+            files[path] += bytes.substr(0, *room);
+            room = 0;
+            return false;
+        }
+        if (room)
+            *room -= bytes.size();
         files[path] += bytes;
+        return true;
+    }
+    bool TruncateFile(const std::string& path, std::uint64_t size) override {
+        if (failTruncates || files.count(path) == 0)
+            return false;
+        files[path].resize(static_cast<std::size_t>(size));
         return true;
     }
     std::string UserDataFolder() override { return folder; }
@@ -103,6 +119,35 @@ TEST(OrderJournal, FieldsWithACommaAQuoteOrALineBreakAreQuoted) {
               "【提示】委托失败： 可用资金不足\r\n");
 }
 
+// A text that a spreadsheet would take for a formula is written as text,
+// with an apostrophe in front inside its quotes; a number stays a number.
+TEST(OrderJournal, TextThatLooksLikeAFormulaIsWrittenAsText_NumbersStayNumbers) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=1+1", "\"'=1+1\""},
+        {"+86 10 1234", "\"'+86 10 1234\""},
+        {"-ST泰禾", "\"'-ST泰禾\""},
+        {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"-", "\"'-\""},
+        {"-12.50", "-12.50"},
+        {"+5", "+5"},
+        {"1000", "1000"},
+        {"10.62", "10.62"},
+        {"-1e3", "\"'-1e3\""},
+        {"a=b", "a=b"},
+    };
+    for (const auto& [text, field] : cases)
+        EXPECT_EQ(CsvField(text), field) << text;
+
+    CommandReport r = Buy();
+    r.name = "=cmd|' /C calc'!A0";
+    r.answers = {{0, "", {"@委托失败"}}};
+    EXPECT_EQ(JournalRow(r),
+              "2026-12-23 09:31:05.042,买入,600000,\"'=cmd|' /C calc'!A0\",买入,限价委托,10.62,1000,是,"
+              "\"'@委托失败\"\r\n");
+}
+
 TEST(OrderJournal, NoDataFolder_NothingIsWritten) {
     MemoryFiles files;
     files.folder.clear();
@@ -162,6 +207,53 @@ TEST_F(ReporterTest, RowsThatCannotBeWrittenWait_AndEachSpellOfFailureIsToldOnce
     for (const auto& notice : told.notices)
         failures += notice.first == "无法写入委托日志";
     EXPECT_EQ(failures, 2u);
+}
+
+CommandReport BuyOf(const char* quantity) {
+    CommandReport r = Buy();
+    r.quantity = quantity;
+    return r;
+}
+
+// The disk fills up in the middle of a row: what it took is cut back, the
+// row waits and goes in whole, never after a piece of itself.
+TEST_F(ReporterTest, ARowIsWrittenWholeOrNotAtAll) {
+    const std::string header = std::string("\xEF\xBB\xBF") + kHeader;
+    reporter.Report(BuyOf("100"));
+    files.room = 20;
+    reporter.Report(BuyOf("200"));
+    EXPECT_EQ(files.files.at(kToday), header + JournalRow(BuyOf("100")));
+    EXPECT_EQ(journal.Waiting(), 1u);
+    files.room.reset();
+    reporter.Report(BuyOf("300"));
+    EXPECT_EQ(files.files.at(kToday),
+              header + JournalRow(BuyOf("100")) + JournalRow(BuyOf("200")) + JournalRow(BuyOf("300")));
+
+    // A cut-back that fails keeps every later row out until it works.
+    files.room = 20;
+    files.failTruncates = true;
+    reporter.Report(BuyOf("400"));
+    const std::string torn = files.files.at(kToday);
+    files.room.reset();
+    reporter.Report(BuyOf("500"));
+    EXPECT_EQ(files.files.at(kToday), torn);
+    EXPECT_EQ(journal.Waiting(), 2u);
+    files.failTruncates = false;
+    reporter.Report(BuyOf("600"));
+    EXPECT_EQ(files.files.at(kToday), header + JournalRow(BuyOf("100")) + JournalRow(BuyOf("200")) +
+                                          JournalRow(BuyOf("300")) + JournalRow(BuyOf("400")) +
+                                          JournalRow(BuyOf("500")) + JournalRow(BuyOf("600")));
+
+    // A day's file whose header the disk cut short gets it whole once
+    // there is room again.
+    CommandReport tomorrow = BuyOf("700");
+    tomorrow.time.day = 24;
+    files.room = 5;
+    reporter.Report(tomorrow);
+    files.room.reset();
+    reporter.Report(tomorrow);
+    EXPECT_EQ(files.files.at("C:\\Users\\trader\\AppData\\Local\\Kitebar\\orders-20261224.csv"),
+              header + JournalRow(tomorrow) + JournalRow(tomorrow));
 }
 
 TEST(Reporter, AFailedJournalWriteIsToldOnce_AndTheReportStillReachesTheTrader) {

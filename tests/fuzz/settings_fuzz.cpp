@@ -106,6 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Loaded first;
     Load(registry, protection, first);
     Check(registry.OpenKeyCount() == 0, "the key is closed after the load");
+
+    // Saved over the same key right after, what could not be read is left
+    // as it was.
+    {
+        kb::sim::SimRegistry same = registry;
+        Loaded again;
+        settings::LoadedSettings loaded;
+        settings::LoadSettings({same, protection}, again.bar, again.values, &loaded);
+        settings::SaveSettings({same, protection}, again.bar, again.values, settings::SaveScope::WithPlace, &loaded);
+        for (const std::string& name : loaded.unreadable)
+            Check(same.Value(settings::kKeyPath, name) == registry.Value(settings::kKeyPath, name),
+                  "a value the bar cannot read is kept by a save");
+    }
     Check(first.bar.left >= 0 && first.bar.top >= 0, "no position left of or above the screen is taken");
     Check(first.values.Items(settings::name::cbNumber).size() <= settings::kMaxPresets, "at most the capped presets");
     for (const settings::SettingDef& def : settings::Definitions()) {

@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         Check(kingTrader.code.empty() && kingTrader.name.empty(), "nothing found is empty");
 
-    const kb::charts::ChartStock dzh = kb::charts::ParseDzhTitle(table.Lines(), title);
+    const kb::charts::ChartStock dzh = kb::charts::ParseDzhTitle(table.Text(), title);
     if (dzh.found) {
         Check(!dzh.code.empty(), "a 大智慧 stock has a code");
-        Check(kb::charts::CodeForName(table.Lines(), dzh.name) == dzh.code, "the code is the table's for the name");
+        Check(kb::charts::CodeForName(table.Text(), dzh.name) == dzh.code, "the code is the table's for the name");
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "charts/code_table_file.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
+#include "platform/win32/unique_handle.h"
 #include "tests/driver/recording_bar.h"
 
 namespace kb::charts {
@@ -40,7 +41,7 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     LoadCodeTableFile(loaded, files, paths, show);
     EXPECT_EQ(loaded.Text(), table.Text() + "\r\n600036\t招商银行");
     EXPECT_FALSE(loaded.Modified());
-    EXPECT_EQ(LookupCodeTable(loaded.Lines(), "万 科Ａ"), "000002");
+    EXPECT_EQ(LookupCodeTable(loaded.Text(), "万 科Ａ"), "000002");
     EXPECT_TRUE(bar.Messages().empty());
 
     EXPECT_TRUE(files.ExecutableFolder().ends_with("\\"));
@@ -48,6 +49,32 @@ TEST(Win32CodeTableFile, EditedTableRoundTripsThroughGbkInAChineseFolder) {
     EXPECT_TRUE(files.FileExists(files.ExecutableFolder() + "files_win32_tests.exe"));
     ::DeleteFileW(win32::Widen(path).c_str());
     ::RemoveDirectoryW(win32::Widen(folder).c_str());
+}
+
+TEST(Win32Files, TellTheSize_ReadInPiecesOfAtMostTheSizeAsked_AndCutBack) {
+    win32::Win32Files files;
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    const std::string path = win32::Narrow(temp) + "代码表-pieces-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(files.WriteFile(path, "0123456789"));
+    EXPECT_EQ(files.FileSize(path), 10u);
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(files.ReadFilePieces(path, 4, [&](std::string_view piece) { pieces.emplace_back(piece); }));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"0123", "4567", "89"}));
+    // Cut back while another program reads it, as a spreadsheet may.
+    {
+        const win32::UniqueFileHandle reader(::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(files.AppendFile(path, "ab"));
+        EXPECT_TRUE(files.TruncateFile(path, 3));
+    }
+    EXPECT_EQ(files.ReadFile(path), "012");
+    ::DeleteFileW(win32::Widen(path).c_str());
+    EXPECT_EQ(files.FileSize(path), std::nullopt);
+    EXPECT_FALSE(files.ReadFilePieces(path, 4, [](std::string_view) { ADD_FAILURE(); }));
+    EXPECT_FALSE(files.TruncateFile(path, 0));
 }
 
 // The login window's program and XDDir name one folder in many spellings:

@@ -408,10 +408,9 @@ TEST_F(Dialog, FileDialogForTheTradingClient) {
 TEST_F(Dialog, Memo1ShowsTheCodeTable_AndItsEditsAreTheTableAtOnce) {
     Make();
     EXPECT_EQ(form->Memo1.Text(), table.Text());
-    EXPECT_EQ(form->Memo1.Lines().size(), table.Lines().size());
     EXPECT_FALSE(table.Modified());
     form->Memo1.HandleEdited("688001\t新股票\r\n");
-    EXPECT_EQ(charts::LookupCodeTable(table.Lines(), "新股票"), "688001");
+    EXPECT_EQ(charts::LookupCodeTable(table.Text(), "新股票"), "688001");
     EXPECT_TRUE(table.Modified());
 }
 
@@ -419,7 +418,7 @@ TEST_F(Dialog, TheCodeTableFileIsReadAtCreation_AndWrittenAtTheEndOnlyWhenEdited
     files.files[kCodeFile] = "000001\t平安银行\n600036\t招商银行";
     Make();
     EXPECT_EQ(form->Memo1.Text(), "000001\t平安银行\r\n600036\t招商银行");
-    EXPECT_EQ(table.Lines().size(), 2u);
+    EXPECT_EQ(table.Text(), form->Memo1.Text());
     form.reset();
     EXPECT_EQ(files.files[kCodeFile], "000001\t平安银行\n600036\t招商银行");
 

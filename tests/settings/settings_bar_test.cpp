@@ -112,5 +112,78 @@ TEST_F(BarWithStore, AStandardUserKeepsWhatTheDialogChangedBetweenTwoStarts) {
     EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 18u);
 }
 
+// Seen: after the settings had been saved once, unticking 自动提交下单 in
+// the dialog, hiding the bar and showing it again brought the tick back, and
+// the next order was submitted. What the dialog set is saved as it closes;
+// the bar's place still only when the bar closes.
+TEST_F(BarWithStore, WhatTheDialogSetIsSavedAsItCloses_SoShowingTheBarAgainKeepsIt) {
+    registry.PutDword(kKeyPath, "Left", 100);
+    registry.PutDword(kKeyPath, "Top", 50);
+    registry.PutDword(kKeyPath, "cbSubmit", 1);
+    MakeBar();
+    settings::TfrmSetting dialog(app, *bar, bar->GetSettings(), bar->GetCodeTable(),
+                                 settings::DialogSeams{sim, nullptr});
+    bar->SetSettingsDialog(&dialog);
+    bar->Show();
+    ASSERT_TRUE(dialog.cbSubmit.Checked());
+    bar->SetPosition(300, 60);
+    backend.WhileModal([&](ui::Form&) { dialog.cbSubmit.Click(); });
+    bar->miSet.Click();
+    EXPECT_EQ(registry.Value(platform::RegistryRoot::CurrentUser, kKeyPath, "cbSubmit")->dword, 0u);
+    EXPECT_EQ(registry.Value(kKeyPath, "cbSubmit")->dword, 0u);
+    EXPECT_EQ(registry.Value(kKeyPath, "Left")->dword, 100u);
+    EXPECT_FALSE(registry.Value(platform::RegistryRoot::CurrentUser, kKeyPath, "Left"));
+
+    bar->MIMin.Click();
+    bar->MIMin.Click();
+    ASSERT_TRUE(bar->Visible());
+    EXPECT_FALSE(bar->GetSettings().Checked(settings::name::cbSubmit));
+    EXPECT_FALSE(dialog.cbSubmit.Checked());
+    EXPECT_TRUE(backend.Messages().empty());
+
+    // A value that cannot be written is named; the dialog is closed all the same.
+    registry.FailWriting("xjBuy");
+    bar->miSet.Click();
+    EXPECT_FALSE(dialog.Visible());
+    ASSERT_EQ(backend.Messages().size(), 1u);
+    EXPECT_NE(backend.Messages()[0].find("'xjBuy'"), std::string::npos);
+    backend.WhileModal(nullptr);
+    bar->SetSettingsDialog(nullptr);
+}
+
+// What the bar cannot read (a value of another type, one over the caps, a
+// password another Windows user protected) is not replaced by a save while
+// the trader leaves that setting alone; the trader is told once which.
+TEST_F(BarWithStore, AValueTheBarCannotReadIsKept_AndTheTraderIsToldOnce) {
+    sim::SimDataProtection other("someone else");
+    const std::string theirs = settings::ProtectCredential(other, "their password");
+    registry.PutString(kKeyPath, "cbSubmit", "1");
+    registry.PutString(kKeyPath, "edPWD", theirs);
+    registry.PutString(kKeyPath, "XDDir", std::string(settings::kMaxStoredTextBytes + 1, 'x'));
+    registry.PutDword(kKeyPath, "wtSH", 0);
+    MakeBar();
+    bar->Show();
+    ASSERT_EQ(backend.Balloons().size(), 1u);
+    const std::string told = backend.Balloons()[0].text;
+    for (const char* title : {"自动提交下单", "交易密码", "委托交易系统的位置"})
+        EXPECT_NE(told.find(title), std::string::npos) << told;
+    EXPECT_EQ(told.find("委托策略"), std::string::npos) << told;
+    bar->MIMin.Click();
+    bar->MIMin.Click();
+    EXPECT_EQ(backend.Balloons().size(), 1u);
+
+    bar->GetSettings().SetItemIndex(settings::name::wtSH, 1);
+    bar->GetSettings().SetText(settings::name::edPWD2, "new");
+    bar->Close();
+    using platform::RegistryType;
+    EXPECT_EQ(registry.Value(kKeyPath, "cbSubmit")->type, RegistryType::String);
+    EXPECT_EQ(registry.Value(kKeyPath, "edPWD")->text, theirs);
+    EXPECT_EQ(registry.Value(kKeyPath, "XDDir")->text.size(), settings::kMaxStoredTextBytes + 1);
+    EXPECT_EQ(registry.Value(kKeyPath, "wtSH")->dword, 1u);
+    EXPECT_EQ(settings::UnprotectCredential(protection, registry.Value(kKeyPath, "edPWD2")->text), "new");
+    // The user's own key held none of them: there is nothing to keep.
+    EXPECT_EQ(registry.Value(platform::RegistryRoot::CurrentUser, kKeyPath, "cbSubmit")->dword, 0u);
+}
+
 }  // namespace
 }  // namespace kb::app

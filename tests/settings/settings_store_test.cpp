@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -334,6 +335,92 @@ TEST_F(SettingsStore, APasswordOfSpacesIsStoredEmptyAndReadsBackEmpty) {
     EXPECT_EQ(restored.Text(name::edPWD), "");
 }
 
+// A value the bar cannot read is not replaced by a save unless the trader
+// changed its setting; a change, even back again, counts from the load that
+// first found the value so.
+TEST_F(SettingsStore, AValueTheBarCannotReadIsKeptBySaves_UntilTheTraderChangesItsSetting) {
+    sim::SimDataProtection other("someone else");
+    const auto text = [](std::string t, RegistryType type = RegistryType::String) {
+        return platform::RegistryValue::OfText(std::move(t), type);
+    };
+    struct Case {
+        const char* name;
+        platform::RegistryValue stored;
+        std::function<void(Settings&, FakeBar&)> change;
+    };
+    const Case cases[] = {
+        {"Left", text("300"), [](Settings&, FakeBar& b) { b.left = 5; }},
+        {"BGColor", text("255"), [](Settings&, FakeBar& b) { b.colour = 255; }},
+        {"wtSH", text("0"), [](Settings& s, FakeBar&) { s.SetItemIndex(name::wtSH, 0); }},
+        {"cbSubmit", platform::RegistryValue{}, [](Settings& s, FakeBar&) { s.SetChecked(name::cbSubmit, true); }},
+        {"XDDir", text(std::string(kMaxStoredTextBytes + 1, 'x')),
+         [](Settings& s, FakeBar&) { s.SetText(name::XDDir, "C:\\x.exe"); }},
+        {"XDDir", text("%X%\\x.exe", RegistryType::ExpandString),
+         [](Settings& s, FakeBar&) { s.SetText(name::XDDir, "C:\\x.exe"); }},
+        {"edPWD", text(ProtectCredential(other, "theirs")),
+         [](Settings& s, FakeBar&) { s.SetText(name::edPWD, "pw"); }},
+        {"edPWD2", text(Base64Encode(std::string(kMaxCredentialBytes + 1, 'p'))),
+         [](Settings& s, FakeBar&) { s.SetText(name::edPWD2, "pw"); }},
+        {"cbNumber2", text(Presets(kMaxPresets + 1)),
+         [](Settings& s, FakeBar&) { s.SetItems(name::cbNumber, {"100"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimRegistry fresh;
+        fresh.Put(kKeyPath, c.name, c.stored);
+        fresh.PutDword(kKeyPath, "cbNumber", 0);
+        const Store at{fresh, protection};
+        FakeBar b;
+        Settings s;
+        LoadedSettings loaded;
+        LoadSettings(at, b, s, &loaded);
+        EXPECT_EQ(loaded.unreadable, std::vector<std::string>{c.name});
+        SaveSettings(at, b, s, SaveScope::WithPlace, &loaded);
+        EXPECT_EQ(fresh.Value(kKeyPath, c.name), c.stored);
+        EXPECT_EQ(fresh.Values(kKeyPath).size(), 18u);  // the rest are written
+
+        // Changed, and a load in between that finds the value as before.
+        FakeBar changedBar = b;
+        Settings changed;
+        c.change(changed, changedBar);
+        LoadSettings(at, changedBar, changed, &loaded);
+        c.change(changed, changedBar);
+        SaveSettings(at, changedBar, changed, SaveScope::WithPlace, &loaded);
+        EXPECT_NE(fresh.Value(kKeyPath, c.name), c.stored);
+        LoadSettings(at, b, s, &loaded);
+        EXPECT_TRUE(loaded.unreadable.empty());
+    }
+}
+
+// Started as administrator the bar writes the machine's key too, having
+// loaded the user's: what it cannot read there is kept as well.
+TEST_F(SettingsStore, AValueTheBarCannotReadInTheOtherKeyIsKeptToo) {
+    using Root = platform::RegistryRoot;
+    sim::SimDataProtection other("someone else");
+    const std::string theirs = ProtectCredential(other, "theirs");
+    PutString("edPWD", theirs);
+    registry.PutDword(Root::CurrentUser, kKeyPath, "wtSH", 1);
+    const Store admin{registry, protection, kKeyPath, Root::LocalMachine};
+    LoadedSettings loaded;
+    LoadSettings(admin, bar, settings, &loaded);
+    EXPECT_TRUE(loaded.unreadable.empty());
+    SaveSettings(admin, bar, settings, SaveScope::WithPlace, &loaded);
+    EXPECT_EQ(Stored("edPWD")->text, theirs);
+    EXPECT_EQ(registry.Value(Root::CurrentUser, kKeyPath, "edPWD")->text, "");
+    settings.SetText(name::edPWD, "mine");
+    SaveSettings(admin, bar, settings, SaveScope::WithPlace, &loaded);
+    EXPECT_EQ(UnprotectCredential(protection, Stored("edPWD")->text), "mine");
+}
+
+TEST_F(SettingsStore, ASaveWithoutThePlaceWritesEveryOtherValue) {
+    PutDword("Left", 100);
+    bar.left = 300;
+    SaveSettings(store, bar, settings, SaveScope::WithoutPlace);
+    EXPECT_EQ(Stored("Left")->dword, 100u);
+    EXPECT_FALSE(Stored("Top"));
+    EXPECT_EQ(StoredNames().size(), 17u);  // Left as it was, and the 16 values after Top
+}
+
 TEST_F(SettingsStore, AValueThatCannotBeWrittenStopsTheSaveAndIsNamed) {
     struct Case {
         const char* failing;
@@ -468,6 +555,35 @@ TEST_F(SettingsStore, AnUpgradeStartsFromWhatTheEarlierBarKeptInTheUsersVirtualS
     LoadSettings(user, nextBar, next);
     EXPECT_EQ(next.ItemIndex(name::wtSH), 1);
     EXPECT_EQ(registry.Values(Root::CurrentUser, earlier).size(), 3u);
+}
+
+// The earlier bar kept the credentials as the Base64 of their clear text.
+// Wherever a save writes, their protected form takes that place; the
+// virtual store, which only the earlier bar wrote, is only ever read.
+TEST_F(SettingsStore, AfterAnUpgrade_NoClearCredentialStaysWhereTheBarSaves) {
+    using Root = platform::RegistryRoot;
+    const std::string earlier = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kitebar";
+    const std::pair<const char*, const char*> credentials[] = {
+        {"edZhanghao", "12345678"}, {"edPWD", "135790"}, {"edPWD2", "2468"}};
+    for (const auto& [name, clear] : credentials) {
+        PutString(name, Base64Encode(clear));
+        registry.PutString(Root::CurrentUser, earlier, name, Base64Encode(clear));
+    }
+    for (const Root root : {Root::CurrentUser, Root::LocalMachine}) {
+        SCOPED_TRACE(root == Root::LocalMachine ? "administrator" : "standard user");
+        const Store start{registry, protection, kKeyPath, root};
+        Settings loaded;
+        LoadSettings(start, bar, loaded);
+        SaveSettings(start, bar, loaded);
+        for (const auto& [name, clear] : credentials) {
+            SCOPED_TRACE(name);
+            const std::string mine = registry.Value(Root::CurrentUser, kKeyPath, name)->text;
+            EXPECT_TRUE(platform::LooksProtected(Base64Decode(mine)));
+            EXPECT_EQ(UnprotectCredential(protection, mine), clear);
+            EXPECT_EQ(registry.Value(Root::CurrentUser, earlier, name)->text, Base64Encode(clear));
+            EXPECT_EQ(platform::LooksProtected(Base64Decode(Stored(name)->text)), root == Root::LocalMachine);
+        }
+    }
 }
 
 // A trader told to start the bar as administrator (the client runs so) finds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,6 +71,9 @@ public:
     const std::vector<OpenFileOptions>& OpenDialogs() const { return m_openDialogs; }
 
     // ---- the user
+    // What the user does while a form is shown modally, before it closes
+    // (the modal loop of a real backend runs meanwhile).
+    void WhileModal(std::function<void(Form& form)> action) { m_whileModal = std::move(action); }
     // Types each UTF-8 character into the edit through its key filter.
     static void Type(Control& control, const std::string& text);
     // A right click: the control's popup menu opens at the cursor.
@@ -78,7 +82,11 @@ public:
     // ---- Backend
     void RealiseForm(Form& form) override { m_realised.push_back(&form); }
     void DestroyForm(Form& form) override;
-    void ShowModal(Form& form) override { m_modal.push_back(&form); }
+    void ShowModal(Form& form) override {
+        m_modal.push_back(&form);
+        if (m_whileModal)
+            m_whileModal(form);
+    }
     void TrackPopup(PopupMenu& menu, Point screen) override;
     void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) override;
     void StartTimer(Timer& timer) override;
@@ -136,6 +144,7 @@ private:
     std::vector<std::string> m_about;
     std::vector<Timer*> m_timers;
     std::vector<Form*> m_modal;
+    std::function<void(Form&)> m_whileModal;
     std::vector<Form*> m_realised;
     Rect m_workArea{0, 0, 1280, 770};
     Point m_cursor{0, 0};
