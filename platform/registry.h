@@ -45,6 +45,9 @@ public:
     virtual bool WriteDword(std::string_view name, std::uint32_t value) = 0;
     // REG_SZ with its terminating zero character.
     virtual bool WriteString(std::string_view name, std::string_view text) = 0;
+    // Removes the value; true when it is gone (also when there was none),
+    // false when the key was opened to read only or the removal failed.
+    virtual bool DeleteValue(std::string_view name) = 0;
     // Whether the key holds any value at all.
     virtual bool HasValues() = 0;
 };

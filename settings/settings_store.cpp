@@ -311,6 +311,36 @@ void WriteKey(const Store& store, platform::RegistryRoot root, const std::vector
     }
 }
 
+// The earlier bar kept the credentials in the user's virtual store as the
+// Base64 of their clear text. Once the user's own key holds a credential in
+// its protected form (that key is loaded first from then on), that copy
+// serves nothing and would keep the password readable: it goes. Nothing else
+// of the virtual store is touched.
+void RemoveEarlierClearCredentials(const Store& store) {
+    using platform::RegistryAccess;
+    using platform::RegistryRoot;
+    const std::unique_ptr<platform::RegistryKey> own =
+        store.registry.OpenKey(RegistryRoot::CurrentUser, store.keyPath, RegistryAccess::Read);
+    if (!own)
+        return;
+    for (const std::string& path : VirtualStorePaths(store.keyPath)) {
+        const std::unique_ptr<platform::RegistryKey> earlier =
+            store.registry.OpenKey(RegistryRoot::CurrentUser, path, RegistryAccess::ReadWrite);
+        if (!earlier)
+            continue;
+        for (const std::string_view name : {name::edZhanghao, name::edPWD, name::edPWD2}) {
+            const std::optional<RegistryValue> value = earlier->Read(name);
+            if (!value || value->type != platform::RegistryType::String || value->text.empty() ||
+                platform::LooksProtected(Base64Decode(value->text)))
+                continue;
+            const std::optional<RegistryValue> mine = own->Read(name);
+            if (mine && Readable(name, *mine, store.protection) &&
+                (mine->text.empty() || platform::LooksProtected(Base64Decode(mine->text))))
+                earlier->DeleteValue(name);
+        }
+    }
+}
+
 }  // namespace
 
 platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::string_view keyPath) {
@@ -353,6 +383,7 @@ void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& s
                   const LoadedSettings* loaded) {
     const std::vector<NamedValue> values = ValuesToStore(bar, settings, scope);
     WriteKey(store, platform::RegistryRoot::CurrentUser, values, loaded);
+    RemoveEarlierClearCredentials(store);
     if (store.root == platform::RegistryRoot::LocalMachine)
         WriteKey(store, platform::RegistryRoot::LocalMachine, values, loaded);
 }

@@ -68,6 +68,11 @@ public:
                                 static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
     }
 
+    bool DeleteValue(std::string_view name) override {
+        const LSTATUS status = ::RegDeleteValueW(m_key.get(), Widen(name).c_str());
+        return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+    }
+
     bool HasValues() override {
         DWORD values = 0;
         return ::RegQueryInfoKeyW(m_key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,

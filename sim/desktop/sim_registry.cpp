@@ -23,6 +23,7 @@ public:
     bool WriteString(std::string_view name, std::string_view text) override {
         return m_writable && m_registry.Write(m_root, m_path, name, platform::RegistryValue::OfText(std::string(text)));
     }
+    bool DeleteValue(std::string_view name) override { return m_writable && m_registry.Remove(m_root, m_path, name); }
     bool HasValues() override { return !m_registry.Values(m_root, m_path).empty(); }
 
 private:
@@ -110,6 +111,15 @@ void SimRegistry::PutDword(Root root, std::string_view path, std::string_view na
 void SimRegistry::PutString(Root root, std::string_view path, std::string_view name, std::string text,
                             platform::RegistryType type) {
     Put(root, path, name, platform::RegistryValue::OfText(std::move(text), type));
+}
+
+bool SimRegistry::Remove(Root root, std::string_view path, std::string_view name) {
+    KeyData* key = FindKey(root, path);
+    if (key == nullptr)
+        return false;
+    const std::string wanted = Lower(name);
+    std::erase_if(key->values, [&](const NamedValue& v) { return Lower(v.name) == wanted; });
+    return true;
 }
 
 bool SimRegistry::Write(Root root, std::string_view path, std::string_view name, platform::RegistryValue value) {

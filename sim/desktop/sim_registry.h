@@ -76,6 +76,7 @@ private:
     KeyData* FindKey(Root root, std::string_view path);
     KeyData& MakeKey(Root root, std::string_view path);
     bool Write(Root root, std::string_view path, std::string_view name, platform::RegistryValue value);
+    bool Remove(Root root, std::string_view path, std::string_view name);
 
     std::vector<KeyData> m_keys;
     std::set<std::string> m_failingNames;

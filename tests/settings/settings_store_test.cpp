@@ -558,8 +558,9 @@ TEST_F(SettingsStore, AnUpgradeStartsFromWhatTheEarlierBarKeptInTheUsersVirtualS
 }
 
 // The earlier bar kept the credentials as the Base64 of their clear text.
-// Wherever a save writes, their protected form takes that place; the
-// virtual store, which only the earlier bar wrote, is only ever read.
+// Wherever a save writes, their protected form takes that place; in the
+// virtual store, which only the earlier bar wrote, the clear copies go once
+// the user's key holds the protected form, and nothing else there changes.
 TEST_F(SettingsStore, AfterAnUpgrade_NoClearCredentialStaysWhereTheBarSaves) {
     using Root = platform::RegistryRoot;
     const std::string earlier = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kitebar";
@@ -569,6 +570,7 @@ TEST_F(SettingsStore, AfterAnUpgrade_NoClearCredentialStaysWhereTheBarSaves) {
         PutString(name, Base64Encode(clear));
         registry.PutString(Root::CurrentUser, earlier, name, Base64Encode(clear));
     }
+    registry.PutDword(Root::CurrentUser, earlier, "wtSH", 0);
     for (const Root root : {Root::CurrentUser, Root::LocalMachine}) {
         SCOPED_TRACE(root == Root::LocalMachine ? "administrator" : "standard user");
         const Store start{registry, protection, kKeyPath, root};
@@ -580,10 +582,38 @@ TEST_F(SettingsStore, AfterAnUpgrade_NoClearCredentialStaysWhereTheBarSaves) {
             const std::string mine = registry.Value(Root::CurrentUser, kKeyPath, name)->text;
             EXPECT_TRUE(platform::LooksProtected(Base64Decode(mine)));
             EXPECT_EQ(UnprotectCredential(protection, mine), clear);
-            EXPECT_EQ(registry.Value(Root::CurrentUser, earlier, name)->text, Base64Encode(clear));
+            EXPECT_FALSE(registry.Value(Root::CurrentUser, earlier, name).has_value());
             EXPECT_EQ(platform::LooksProtected(Base64Decode(Stored(name)->text)), root == Root::LocalMachine);
         }
     }
+    EXPECT_EQ(registry.Value(Root::CurrentUser, earlier, "wtSH")->dword, 0u);
+}
+
+// The earlier clear copy stays while the user's key lacks the protected
+// form: a save that stopped, or a credential there that the bar cannot read
+// (another user's), which the save keeps.
+TEST_F(SettingsStore, TheEarlierClearCopyStays_UntilTheUsersKeyHoldsTheProtectedForm) {
+    using Root = platform::RegistryRoot;
+    const std::string earlier = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Kitebar";
+    registry.PutString(Root::CurrentUser, earlier, "edPWD", Base64Encode("135790"));
+    registry.PutString(Root::CurrentUser, earlier, "edPWD2", Base64Encode("2468"));
+    sim::SimDataProtection other("someone else");
+    registry.PutString(Root::CurrentUser, kKeyPath, "edPWD2", ProtectCredential(other, "2468"));
+    registry.SetReadOnly(Root::LocalMachine, true);
+    const Store user{registry, protection, kKeyPath, ChooseSettingsRoot(registry)};
+    Settings loaded;
+    LoadedSettings found;
+    LoadSettings(user, bar, loaded, &found);
+
+    loaded.SetText(name::edPWD, "135790");
+    protection.SetFailing(true);
+    EXPECT_THROW(SaveSettings(user, bar, loaded, SaveScope::WithPlace, &found), CommandError);
+    EXPECT_TRUE(registry.Value(Root::CurrentUser, earlier, "edPWD").has_value());
+
+    protection.SetFailing(false);
+    SaveSettings(user, bar, loaded, SaveScope::WithPlace, &found);
+    EXPECT_FALSE(registry.Value(Root::CurrentUser, earlier, "edPWD").has_value());
+    EXPECT_TRUE(registry.Value(Root::CurrentUser, earlier, "edPWD2").has_value());
 }
 
 // A trader told to start the bar as administrator (the client runs so) finds

@@ -126,7 +126,15 @@ TEST(Win32Registry, TheCurrentUsersRoot_AndAKeyOpenedForReadingOnly) {
     ASSERT_NE(readOnly, nullptr);
     EXPECT_EQ(readOnly->Read("wtSH")->dword, 1u);
     EXPECT_FALSE(readOnly->WriteDword("wtSH", 2));
+    EXPECT_FALSE(readOnly->DeleteValue("wtSH"));
     EXPECT_EQ(readOnly->Read("wtSH")->dword, 1u);
+
+    // A value removed is gone, and removing one that is not there is no failure.
+    auto writable = registry.OpenKey(RegistryRoot::CurrentUser, scratch.path, RegistryAccess::ReadWrite);
+    ASSERT_NE(writable, nullptr);
+    EXPECT_TRUE(writable->DeleteValue("wtSH"));
+    EXPECT_FALSE(writable->Read("wtSH").has_value());
+    EXPECT_TRUE(writable->DeleteValue("wtSH"));
 }
 
 TEST(Win32SettingsStore, SaveThenLoadRoundTripsThroughTheRegistry_WithoutClearCredentials) {
