@@ -112,10 +112,10 @@ def test_display_scale(kb, tradesim, kitebar, scenario, screen):
     rect = child_rect(kb, "设置", '"设置"')
     assert rect, "no group 设置"
     x, y, w, h = rect
-    rect = child_rect(kb, "设置", '"交委托易设置"')
-    assert rect, "no group 交委托易设置"
+    rect = child_rect(kb, "设置", '"委托交易设置"')
+    assert rect, "no group 委托交易设置"
     gx, gy, gw, gh = rect
     assert (gx - x, gy - y, gw, gh) == (0, scaled(59) - scaled(3), scaled(473), scaled(377)), \
-        f"交委托易设置 at {scenario.dpi} DPI: {gx},{gy} {gw}x{gh} (设置 at {x},{y})"
+        f"委托交易设置 at {scenario.dpi} DPI: {gx},{gy} {gw}x{gh} (设置 at {x},{y})"
     screen.window_shot("设置", scenario.artifacts / "display-scale-settings.png")
     kitebar.close_settings()

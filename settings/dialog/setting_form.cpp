@@ -145,7 +145,7 @@ void TfrmSetting::SetUpControls() {
     Memo1.SetVerticalScrollBar(true);
     Memo1.SetHint("代码对照表，对于不能识别的代码请手工添加更新");
 
-    group(GroupBox1, 7, 59, 473, 377, "交委托易设置");
+    group(GroupBox1, 7, 59, 473, 377, "委托交易设置");
     group(GroupBox3, 12, 21, 449, 49, GroupOf(name::wtSH));
     label(Label3, 5, 22, LabelOf(name::wtSH));
     combo(wtSH, 42, 18, 165);

@@ -66,9 +66,9 @@ struct ControlRow {
 TEST_F(MainForm, ControlsInTabOrder_WithPlaceCaptionFontAndHint) {
     const ControlRow rows[] = {
         {"moveit", {0, 0, 31, 26}, "", "MS Sans Serif", 11, ui::colors::kWhite, false, "移动位置"},
-        {"btBuy", {31, 0, 92, 26}, "买", "宋体", 20, ui::colors::kRed, false, "买入，全局热键Ctrol+F11"},
+        {"btBuy", {31, 0, 92, 26}, "买", "宋体", 20, ui::colors::kRed, false, "买入，全局热键Ctrl+F11"},
         {"code", {95, 0, 176, 26}, "", "宋体", 21, ui::colors::kAqua, true, "代码"},
-        {"btSell", {179, 0, 240, 26}, "卖", "宋体", 20, ui::colors::kLime, true, "卖出,，全局热键Ctrol+F12"},
+        {"btSell", {179, 0, 240, 26}, "卖", "宋体", 20, ui::colors::kLime, true, "卖出，全局热键Ctrl+F12"},
         {"count",
          {242, 0, 330, 26},
          "",

@@ -92,7 +92,7 @@ TEST_F(Dialog, EveryControlInTabOrder_WithParentPlaceTextAndHint) {
          "鼠标放在小手图标上，按下鼠标左键拖动图标到屏幕任意位置，松开鼠标左键获取该位置的颜色值"},
         {"setfont", "GroupBox2", {352, 15, 377, 40}, "", "选择字体"},
         {"Memo1", "frmSetting", {490, 7, 625, 436}, nullptr, "代码对照表，对于不能识别的代码请手工添加更新"},
-        {"GroupBox1", "frmSetting", {7, 59, 480, 436}, "交委托易设置", ""},
+        {"GroupBox1", "frmSetting", {7, 59, 480, 436}, "委托交易设置", ""},
         {"GroupBox3", "GroupBox1", {12, 21, 461, 70}, "委托策略", ""},
         {"Label3", "GroupBox3", {5, 22, 41, 34}, "上海：", ""},
         {"wtSH", "GroupBox3", {42, 18, 207, 38}, "2-最优五档成交剩余转限价", ""},
