@@ -183,14 +183,23 @@ void Win32Backend::RunMessageLoop() {
 }
 
 void Win32Backend::ShowModal(Form& form) {
-    std::vector<HWND> disabled;
+    Modal modal{&form, {}};
     const HWND self = WindowOf(form);
     for (const auto& [other, window] : m_forms) {
         if (window->Hwnd() != self && ::IsWindowEnabled(window->Hwnd())) {
             ::EnableWindow(window->Hwnd(), FALSE);
-            disabled.push_back(window->Hwnd());
+            modal.disabled.push_back(window->Hwnd());
         }
     }
+    m_modals.push_back(&modal);
+    struct Ending {
+        Win32Backend& backend;
+        Modal& modal;
+        ~Ending() {
+            backend.EndModal(modal);
+            std::erase(backend.m_modals, &modal);
+        }
+    } ending{*this, modal};
     MSG msg{};
     while (form.Visible()) {
         if (!PumpOne(msg)) {
@@ -198,8 +207,25 @@ void Win32Backend::ShowModal(Form& form) {
             break;
         }
     }
-    for (HWND hwnd : disabled)
+}
+
+void Win32Backend::FormHiding(const Form& form) {
+    for (Modal* modal : m_modals) {
+        if (modal->form != &form || modal->disabled.empty())
+            continue;
+        // Before the hide, so that the system activates the bar and not
+        // another program's window; and at once, also when the hide came in
+        // a message sent from outside, which the loop's wait handles without
+        // returning: the loop is woken to see the form hidden.
+        EndModal(*modal);
+        ::PostMessageW(WindowOf(form), WM_NULL, 0, 0);
+    }
+}
+
+void Win32Backend::EndModal(Modal& modal) {
+    for (HWND hwnd : modal.disabled)
         ::EnableWindow(hwnd, TRUE);
+    modal.disabled.clear();
 }
 
 void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ui/backend.h"
 #include "ui/form.h"
@@ -33,6 +34,9 @@ public:
     // stop, Enter to the form's active button. True when it took the
     // message.
     bool PreTranslate(MSG& msg);
+    // The form's window is about to hide: a modal loop showing it gives the
+    // other forms back their input now.
+    void FormHiding(const Form& form);
 
     void RealiseForm(Form& form) override;
     void DestroyForm(Form& form) override;
@@ -65,6 +69,13 @@ public:
 
 private:
     class TimerWindow;
+    // A modal loop running: its form and the windows it disabled, until
+    // they are enabled again.
+    struct Modal {
+        const Form* form;
+        std::vector<HWND> disabled;
+    };
+    void EndModal(Modal& modal);
     // One message through the filter and to its window; false on WM_QUIT.
     bool PumpOne(MSG& msg);
 
@@ -73,6 +84,7 @@ private:
     UINT m_taskbarCreated;
     std::map<const Form*, std::unique_ptr<FormWindow>> m_forms;
     std::unique_ptr<TimerWindow> m_timerWindow;
+    std::vector<Modal*> m_modals;
     COLORREF m_customColors[16] = {};
 };
 
