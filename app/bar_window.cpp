@@ -21,19 +21,16 @@ void TfrmMain::FormCreate() {
     // take away.
     GetApp().SetHintHidePause(bar::kHintHidePauseMs);
     ui::Backend& backend = GetApp().GetBackend();
-    m_buyHotKey = backend.AddGlobalAtom("Start hot key");
-    m_sellHotKey = backend.AddGlobalAtom("Stop hot key");
-    // One order per press: without MOD_NOREPEAT a key held a moment too long
-    // repeats the hotkey. A hotkey another program holds does not work in
-    // this copy; the trader hears of it once the tray icon is there, rather
-    // than at the first order that does not happen.
-    const bool buyKey =
-        backend.RegisterHotKey(*this, m_buyHotKey, ui::hotkey::kControl | ui::hotkey::kNoRepeat, platform::vk::kF11);
-    const bool sellKey =
-        backend.RegisterHotKey(*this, m_sellHotKey, ui::hotkey::kControl | ui::hotkey::kNoRepeat, platform::vk::kF12);
+    m_hotKeys.resize(settings::HotKeyCommands().size());
+    m_hotKeys[0].atom = backend.AddGlobalAtom("Start hot key");
+    m_hotKeys[1].atom = backend.AddGlobalAtom("Stop hot key");
+    // A hotkey another program holds does not work in this copy; the trader
+    // hears of it once the tray icon is there, rather than at the first
+    // order that does not happen.
+    const std::vector<std::string> taken = RegisterHotKeys();
     AddTrayIcon();
-    if (const std::string taken = TakenHotKeysText(buyKey, sellKey); !taken.empty())
-        Notify("热键被占用", taken);
+    if (!taken.empty())
+        Notify("热键被占用", TakenHotKeysText(taken));
     GetApp().SetHintFontSize(bar::kHintFontPoints);
 }
 
@@ -56,6 +53,7 @@ void TfrmMain::LoadSettings() {
     Trace("LoadSettings");
     if (m_registry && m_dataProtection)
         settings::LoadSettings({*m_registry, *m_dataProtection, settings::kKeyPath, m_settingsRoot}, *this, m_settings);
+    ApplyHotKeys();
 }
 
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {

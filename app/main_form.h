@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/color_button.h"
 #include "charts/code_pickup.h"
@@ -102,6 +104,9 @@ public:
     void ApplyBarColour(std::uint32_t colour) override;
     void SetBarFont(const ui::Font& font) override { SetFont(font); }
     void PresetsChanged() override;
+    bool HotKeyFree(std::string_view command, settings::HotKey hotKey) override;
+    void HotKeysChanged() override;
+    void HoldHotKeys(bool held) override;
 
     // ---- controls, in tab order
     ui::Button moveit{this, "moveit"};
@@ -172,7 +177,15 @@ public:
     // ---- tray icon and hotkeys (tray_hotkeys.cpp)
     void AddTrayIcon();
     void RemoveTrayIcon();
+    // Runs the command whose hotkey this is, as its button or menu item
+    // would be clicked, started by keys.
     void WMHotKey(std::uint32_t modifiers, std::uint32_t key);
+    // Registers the hotkeys of the settings, and lets go of those no longer
+    // set (all while held); tells the trader of those another program holds.
+    void ApplyHotKeys();
+    // The registering of ApplyHotKeys: "Ctrl+F11（买入）" for each hotkey the
+    // system refused.
+    std::vector<std::string> RegisterHotKeys();
     void FormKeyDown(std::uint16_t& key, ui::ShiftState shift);
     void TrayCallback(std::uint32_t mouseMessage);
     void TaskbarCreated();
@@ -180,8 +193,12 @@ public:
     // hidden one too) in front, and ends.
     void ShowForSecondStart();
     void FormDestroy();
-    std::uint16_t BuyHotKey() const { return m_buyHotKey; }
-    std::uint16_t SellHotKey() const { return m_sellHotKey; }
+    // The identifiers of the Ctrl+F11 and Ctrl+F12 hotkeys (whatever keys
+    // the trader gave the two commands).
+    std::uint16_t BuyHotKey() const { return m_hotKeys[0].atom; }
+    std::uint16_t SellHotKey() const { return m_hotKeys[1].atom; }
+    // The hotkey registered for a command now, 0 for none.
+    settings::HotKey RegisteredHotKey(std::string_view command) const;
 
     // ---- the main menu's own items (main_menu.cpp)
     void popmainPopup();
@@ -264,10 +281,23 @@ private:
     driver::Reporter m_reporter;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
-    // Ctrl+F11 and Ctrl+F12, registered under the global atoms "Start hot
-    // key" and "Stop hot key", the names the earlier bar used.
-    std::uint16_t m_buyHotKey = 0;
-    std::uint16_t m_sellHotKey = 0;
+    // One per command of settings::HotKeyCommands(), in that order. The
+    // identifiers are global atoms: "Start hot key" and "Stop hot key" for
+    // 买入 and 卖出, the names the earlier bar used, made at the start; the
+    // others' when they first get a hotkey.
+    struct HotKeySlot {
+        std::uint16_t atom = 0;
+        settings::HotKey registered = 0;
+        // The last hotkey the system refused, not tried again until another
+        // is wanted.
+        settings::HotKey refused = 0;
+    };
+    std::vector<HotKeySlot> m_hotKeys;
+    bool m_hotKeysHeld = false;
+    // Clicks the command's button or menu item.
+    void RunHotKeyCommand(std::string_view command);
+    // The buttons' hints name their hotkeys.
+    void ShowHotKeyHints();
 };
 
 }  // namespace kb::app

@@ -80,6 +80,8 @@ void TfrmMain::miSetClick() {
         return;
     }
     m_settingsDialog->ShowModal();
+    // The hotkey box had them held when the dialog went with its focus.
+    HoldHotKeys(false);
 }
 
 void TfrmMain::miAboutClick() {

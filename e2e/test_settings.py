@@ -107,7 +107,7 @@ def test_display_scale(kb, tradesim, kitebar, scenario, screen):
     kitebar.open_settings()
     info = kb("info", "设置")
     scenario.log_line(f"dialog: {info}")
-    assert f" client={scaled(632)}x{scaled(441)} " in info, f"the dialog's client area at {scenario.dpi} DPI: {info}"
+    assert f" client={scaled(632)}x{scaled(550)} " in info, f"the dialog's client area at {scenario.dpi} DPI: {info}"
     # GroupBox1 at 7,59 and 473 x 377, 56 pixels below GroupBox2 in the design.
     rect = child_rect(kb, "设置", '"设置"')
     assert rect, "no group 设置"

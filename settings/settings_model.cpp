@@ -128,6 +128,8 @@ Settings::Settings() {
             v.text = std::string(def.defaultText);
         m_values.push_back(std::move(v));
     }
+    for (const HotKeyCommand& command : HotKeyCommands())
+        m_hotKeys.push_back(command.defaultKey);
 }
 
 std::size_t Settings::Slot(std::string_view name, bool (*accepts)(Kind)) const {
@@ -213,6 +215,24 @@ void Settings::SetText(std::string_view name, std::string text) {
         v.text = std::move(text);
     }
     Changed(name);
+}
+
+std::size_t Settings::HotKeySlot(std::string_view command) const {
+    const std::span<const HotKeyCommand> commands = HotKeyCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].name == command)
+            return i;
+    }
+    throw std::logic_error("no hotkey command named " + std::string(command));
+}
+
+HotKey Settings::GetHotKey(std::string_view command) const {
+    return m_hotKeys[HotKeySlot(command)];
+}
+
+void Settings::SetHotKey(std::string_view command, HotKey hotKey) {
+    m_hotKeys[HotKeySlot(command)] = hotKey;
+    Changed(HotKeyValueName(command));
 }
 
 }  // namespace kb::settings

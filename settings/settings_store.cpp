@@ -120,6 +120,28 @@ void LoadSetting(platform::RegistryKey& key, platform::DataProtection& protectio
     }
 }
 
+// Each command's hotkey, where its stored value is one the bar takes; a
+// value another command's loaded hotkey already has leaves the command with
+// its default (or none, should that be taken too).
+void LoadHotKeys(platform::RegistryKey& key, Settings& settings) {
+    const std::span<const HotKeyCommand> commands = HotKeyCommands();
+    std::vector<HotKey> loaded;
+    for (const HotKeyCommand& command : commands) {
+        const std::optional<std::uint32_t> stored = ReadDword(key, HotKeyValueName(command.name));
+        loaded.push_back(stored && IsValidHotKey(*stored) ? *stored : settings.GetHotKey(command.name));
+    }
+    const auto takenBefore = [&](std::size_t i, HotKey hotKey) {
+        return hotKey != 0 && std::find(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(i), hotKey) !=
+                                  loaded.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (takenBefore(i, loaded[i]))
+            loaded[i] = takenBefore(i, commands[i].defaultKey) ? 0 : commands[i].defaultKey;
+        if (settings.GetHotKey(commands[i].name) != loaded[i])
+            settings.SetHotKey(commands[i].name, loaded[i]);
+    }
+}
+
 [[noreturn]] void CannotWrite(std::string_view name) {
     throw CommandError("Failed to set data for '" + std::string(name) + "'");
 }
@@ -211,6 +233,14 @@ void WriteKey(const Store& store, platform::RegistryRoot root, const BarPlacemen
     WriteDword(*key, kBgColor, bar.BarColour());
     for (const SettingDef& def : Definitions())
         SaveSetting(*key, store.protection, def, settings);
+    // A hotkey is written once it is not the default: a trader who never
+    // changes one finds the key as the earlier bar kept it.
+    for (const HotKeyCommand& command : HotKeyCommands()) {
+        const std::string name = HotKeyValueName(command.name);
+        const HotKey hotKey = settings.GetHotKey(command.name);
+        if (hotKey != command.defaultKey || key->Read(name))
+            WriteDword(*key, name, hotKey);
+    }
 }
 
 }  // namespace
@@ -237,6 +267,7 @@ void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings) {
         bar.ApplyBarColour(*colour);
     for (const SettingDef& def : Definitions())
         LoadSetting(*key, store.protection, def, settings);
+    LoadHotKeys(*key, settings);
 }
 
 void SaveSettings(const Store& store, const BarPlacement& bar, const Settings& settings) {
