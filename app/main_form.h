@@ -92,6 +92,7 @@ public:
     bool LimitOrderChecked() override { return cbXianJia.Checked(); }
     std::string StockName(const std::string& code) override;
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
+    bool Confirm(const std::string& text) override { return GetApp().Confirm(text); }
     void BringToForeground() override;
     void Notify(const std::string& title, const std::string& body) override;
     void Report(const driver::CommandReport& report) override { m_reporter.Report(report); }

@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 8> kPresetQuantities = {"1000", "2000", "
 
 constexpr std::string_view kTradingSystemGroup = "委托交易系统";
 
-const std::array<SettingDef, 14> kDefinitions = {{
+const std::array<SettingDef, 15> kDefinitions = {{
     {.name = name::wtSH,
      .kind = Kind::DropDownList,
      .items = kShanghaiTypes,
@@ -89,6 +89,10 @@ const std::array<SettingDef, 14> kDefinitions = {{
      .defaultText = "1000",
      .group = "委托数量预设",
      .hint = "预设委托数量，方便快捷输入"},
+    {.name = name::cbConfirmSell,
+     .kind = Kind::CheckBox,
+     .caption = "一键清仓、全部清仓和全部减仓之前先确认",
+     .hint = "卖出之前列出要卖出的股票和数量，按“确定”才卖出；不勾时直接卖出"},
 }};
 
 bool AnyList(Kind kind) {

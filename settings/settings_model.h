@@ -59,6 +59,7 @@ inline constexpr std::string_view edZhanghao = "edZhanghao";
 inline constexpr std::string_view edPWD = "edPWD";
 inline constexpr std::string_view edPWD2 = "edPWD2";
 inline constexpr std::string_view cbNumber = "cbNumber";
+inline constexpr std::string_view cbConfirmSell = "cbConfirmSell";
 }  // namespace name
 
 // Every setting, in the order the settings dialog creates its controls; the

@@ -193,6 +193,7 @@ void TfrmSetting::SetUpControls() {
     HotKey1.SetHint("在这里按下新的组合键，例如 Ctrl+Alt+Q");
     button(btClearHotKey, 446, 18, "清除", "这个命令不用热键");
     Label12.SetBounds(12, 52, 594, kFontHeight);
+    checkBox(cbConfirmSell, 19, 527);
 
     ui::OpenFileOptions& file = dlg.Options();
     file.title = "选择网上交易系统的位置";

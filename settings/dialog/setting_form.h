@@ -90,6 +90,7 @@ public:
     ui::HotKeyBox HotKey1{&GroupBox7, "HotKey1"};
     ui::Button btClearHotKey{&GroupBox7, "btClearHotKey"};
     ui::Label Label12{&GroupBox7, "Label12"};
+    ui::CheckBox cbConfirmSell{this, "cbConfirmSell"};
 
     ui::ColorDialog ColorDialog1{GetApp().GetBackend()};
     ui::FontDialog FontDialog1{GetApp().GetBackend()};

@@ -139,6 +139,11 @@ TEST_F(Dialog, EveryControlInTabOrder_WithParentPlaceTextAndHint) {
         {"HotKey1", "GroupBox7", {304, 20, 434, 40}, "", "在这里按下新的组合键，例如 Ctrl+Alt+Q"},
         {"btClearHotKey", "GroupBox7", {446, 18, 521, 43}, "清除", "这个命令不用热键"},
         {"Label12", "GroupBox7", {12, 52, 606, 64}, "", ""},
+        {"cbConfirmSell",
+         "frmSetting",
+         {19, 527, 269, 544},
+         "一键清仓、全部清仓和全部减仓之前先确认",
+         "卖出之前列出要卖出的股票和数量，按“确定”才卖出；不勾时直接卖出"},
     };
     const std::vector<ui::Control*> controls = Make().AllControls();
     ASSERT_EQ(controls.size(), std::size(rows));

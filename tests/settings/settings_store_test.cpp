@@ -39,7 +39,7 @@ struct SettingsStore : ::testing::Test {
     }
 };
 
-TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll18ValuesInOrder) {
+TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll19ValuesInOrder) {
     Load();
     EXPECT_FALSE(registry.KeyExists(kKeyPath));
     EXPECT_EQ(bar.left, 828);
@@ -73,6 +73,7 @@ TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll18Valu
         {"edPWD2", RegistryType::String, 0, ""},
         {"cbNumber", RegistryType::Dword, 0xFFFFFFFF, ""},
         {"cbNumber2", RegistryType::String, 0, "1000,2000,3000,4000,5000,6000,8000,10000"},
+        {"cbConfirmSell", RegistryType::Dword, 0, ""},
     };
     const auto values = registry.Values(kKeyPath);
     ASSERT_EQ(values.size(), std::size(expected));
@@ -429,7 +430,7 @@ TEST_F(SettingsStore, AStandardUserStartsFromTheMachinesValues_AndKeepsTheirOwnU
     settings.SetItemIndex(name::xjBuy, 1);
     settings.SetText(name::edPWD, "pw");
     EXPECT_NO_THROW(SaveSettings(user, bar, settings));
-    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 18u);
+    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 19u);
     EXPECT_EQ(registry.Values(kKeyPath).size(), 4u);  // the machine's values as they were
 
     // The next start: the user's own key, and the machine's no more.

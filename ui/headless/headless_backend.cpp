@@ -84,6 +84,13 @@ void HeadlessBackend::ShowMessageBox(Form*, const std::string& caption, const st
     m_calls.push_back("ShowMessageBox " + text);
 }
 
+bool HeadlessBackend::ShowConfirmBox(Form*, const std::string& caption, const std::string& text) {
+    m_captions.push_back(caption);
+    m_questions.push_back(text);
+    m_calls.push_back("ShowConfirmBox " + text);
+    return m_confirmAnswer;
+}
+
 void HeadlessBackend::StartTimer(Timer& timer) {
     m_timers.push_back(&timer);
 }

@@ -67,6 +67,10 @@ public:
     void SetNextColor(std::optional<Color> color) { m_nextColor = color; }
     void SetNextFont(std::optional<Font> font) { m_nextFont = std::move(font); }
     void SetNextFile(std::optional<std::string> path) { m_nextFile = std::move(path); }
+    // How the trader answers the questions: 确定 (true) or 取消; 取消 until set.
+    void SetConfirmAnswer(bool ok) { m_confirmAnswer = ok; }
+    // The questions asked, in order.
+    const std::vector<std::string>& Questions() const { return m_questions; }
     const std::vector<OpenFileOptions>& OpenDialogs() const { return m_openDialogs; }
 
     // ---- the user
@@ -81,6 +85,7 @@ public:
     void ShowModal(Form& form) override { m_modal.push_back(&form); }
     void TrackPopup(PopupMenu& menu, Point screen) override;
     void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) override;
+    bool ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) override;
     void StartTimer(Timer& timer) override;
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override { return m_workArea; }
@@ -144,6 +149,8 @@ private:
     std::optional<std::string> m_nextFile;
     std::vector<OpenFileOptions> m_openDialogs;
     std::vector<std::string> m_calls;
+    bool m_confirmAnswer = false;
+    std::vector<std::string> m_questions;
 };
 
 }  // namespace kb::ui::headless

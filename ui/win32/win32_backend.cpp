@@ -286,6 +286,12 @@ void Win32Backend::ShowMessageBox(Form* owner, const std::string& caption, const
     ::MessageBoxW(hwnd, Widen(text).c_str(), Widen(caption).c_str(), MB_OK);
 }
 
+bool Win32Backend::ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) {
+    const HWND hwnd = owner ? WindowOf(*owner) : nullptr;
+    return ::MessageBoxW(hwnd, Widen(text).c_str(), Widen(caption).c_str(),
+                         MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING) == IDOK;
+}
+
 void Win32Backend::StartTimer(Timer& timer) {
     m_timerWindow->Start(timer);
 }

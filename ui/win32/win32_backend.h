@@ -43,6 +43,7 @@ public:
     void ShowModal(Form& form) override;
     void TrackPopup(PopupMenu& menu, Point screen) override;
     void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) override;
+    bool ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) override;
     void StartTimer(Timer& timer) override;
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override;
