@@ -40,6 +40,7 @@ TfrmMain::TfrmMain(ui::Application& app, const Seams& seams)
 }
 
 TfrmMain::~TfrmMain() {
+    m_about.reset();
     FormDestroy();
     DestroyHandle();
 }

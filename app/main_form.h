@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/about_form.h"
 #include "app/color_button.h"
 #include "charts/code_pickup.h"
 #include "charts/code_table.h"
@@ -212,6 +213,11 @@ public:
     void miOpenXDClick();
     void miSetClick();
     void miAboutClick();
+    // The client profile the bar drives, as the about box names it; empty
+    // while the bar knows one kind of client only.
+    std::string ClientProfileName() const { return {}; }
+    // The about box, once it was opened.
+    TfrmAbout* AboutBox() const { return m_about.get(); }
     void N3Click();
     void menuExitClick();
 
@@ -282,6 +288,7 @@ private:
     driver::Reporter m_reporter;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
+    std::unique_ptr<TfrmAbout> m_about;
     // One per command of settings::HotKeyCommands(), in that order. The
     // identifiers are global atoms: "Start hot key" and "Stop hot key" for
     // 买入 and 卖出, the names the earlier bar used, made at the start; the

@@ -86,7 +86,13 @@ void TfrmMain::miSetClick() {
 
 void TfrmMain::miAboutClick() {
     Trace("miAboutClick");
-    GetApp().GetBackend().ShowAboutBox(*this, "Kitebar " KB_VERSION_TEXT, "一键下单工具条");
+    if (!m_about)
+        m_about = std::make_unique<TfrmAbout>(GetApp(), *this, m_files, m_shell);
+    if (m_about->Visible()) {
+        GetApp().GetBackend().SetForegroundWindow(*m_about);
+        return;
+    }
+    m_about->Execute({KB_VERSION_TEXT, KB_VERSION_BUILD, ClientProfileName()});
 }
 
 void TfrmMain::N3Click() {

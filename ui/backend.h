@@ -82,8 +82,6 @@ public:
     // one still showing.
     virtual void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) = 0;
 
-    // The system About box with the program icon.
-    virtual void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) = 0;
     // Asks the message loop to end (WM_QUIT); takes effect when it runs.
     virtual void Terminate() = 0;
     virtual void RunMessageLoop() = 0;

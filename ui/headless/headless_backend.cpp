@@ -160,10 +160,6 @@ void HeadlessBackend::ShowTrayBalloon(const TrayIconData& icon, const std::strin
         m_balloons.push_back({title, text});
 }
 
-void HeadlessBackend::ShowAboutBox(Form&, const std::string& appText, const std::string&) {
-    m_about.push_back(appText);
-}
-
 bool HeadlessBackend::ExecuteColorDialog(Color& color) {
     if (!m_nextColor)
         return false;

@@ -51,7 +51,6 @@ public:
     Control* Captured() const { return m_captured; }
     int PixelReads() const { return m_pixelReads; }
     int ForegroundRequests() const { return m_foreground; }
-    const std::vector<std::string>& AboutBoxes() const { return m_about; }
     const std::vector<Timer*>& RunningTimers() const { return m_timers; }
     const std::vector<Form*>& ModalForms() const { return m_modal; }
     const std::vector<Form*>& RealisedForms() const { return m_realised; }
@@ -108,7 +107,6 @@ public:
     bool AddTrayIcon(const TrayIconData& icon) override;
     void RemoveTrayIcon(const TrayIconData& icon) override;
     void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) override;
-    void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) override;
     void Terminate() override { m_terminated = true; }
     void RunMessageLoop() override {}
     bool ExecuteColorDialog(Color& color) override;
@@ -138,7 +136,6 @@ private:
     std::map<std::pair<int, int>, Color> m_pixels;
     int m_pixelReads = 0;
     int m_foreground = 0;
-    std::vector<std::string> m_about;
     std::vector<Timer*> m_timers;
     std::vector<Form*> m_modal;
     std::vector<Form*> m_realised;

@@ -398,11 +398,6 @@ void Win32Backend::ShowTrayBalloon(const TrayIconData& icon, const std::string& 
     ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
-void Win32Backend::ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) {
-    const kb::win32::UniqueHicon icon = ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXICON));
-    ::ShellAboutW(WindowOf(owner), Widen(appText).c_str(), Widen(otherText).c_str(), icon.get());
-}
-
 bool Win32Backend::ExecuteColorDialog(Color& color) {
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;

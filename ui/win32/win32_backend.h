@@ -61,7 +61,6 @@ public:
     bool AddTrayIcon(const TrayIconData& icon) override;
     void RemoveTrayIcon(const TrayIconData& icon) override;
     void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) override;
-    void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) override;
     void Terminate() override { ::PostQuitMessage(0); }
     void RunMessageLoop() override;
     bool ExecuteColorDialog(Color& color) override;
