@@ -215,6 +215,12 @@ class WineSession:
         return subprocess.run([*self.wine, *map(str, args)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, env=self.env).returncode == 0
 
+    def output(self, *args):
+        """A Wine program run to its end: its exit code and what it printed."""
+        done = subprocess.run([*self.wine, *map(str, args)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, env=self.env, timeout=60)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
 
 # The prefix on the session's display (e2e_prepare_prefix), then the
 # environment and kb_wine's command, NUL-separated.
@@ -302,6 +308,10 @@ class Scenario:
     def wine(self, *args):
         """A Wine program run to its end (kb_wine); whether it succeeded."""
         return self.wine_session.run(*args)
+
+    def wine_output(self, *args):
+        """A Wine program run to its end: its exit code and what it printed."""
+        return self.wine_session.output(*args)
 
     def start_process(self, name, exe, *args):
         self.kb("start", name, exe, *args)

@@ -78,8 +78,9 @@ def test_settings_dialog(kb, tradesim, kitebar, journal, scenario, screen):
 
 @pytest.mark.dpi
 def test_display_scale(kb, tradesim, kitebar, scenario, screen):
-    """The bar and the settings dialog at the display's DPI: the designed sizes
-    scaled, the stored place kept in screen pixels; pictures of both."""
+    """The bar, the settings dialog and tradesim at the display's DPI: the
+    designed sizes scaled, the bar's stored place kept in screen pixels;
+    pictures of the bar and the dialog."""
     scaled = screen.scaled
     kitebar.settings(Left=16, Top=40)
     tradesim.start()
@@ -97,6 +98,10 @@ def test_display_scale(kb, tradesim, kitebar, scenario, screen):
     assert (bx - x - border, bw, bh) == (scaled(31), scaled(61), scaled(26)), \
         f"买 at {scenario.dpi} DPI: {bx},{by} {bw}x{bh}"
     screen.window_shot("KitebarForm=", scenario.artifacts / "display-scale-bar.png")
+    # tradesim is laid out at the display's DPI too: its main window, 900 x 578
+    # in the design.
+    tx, ty, tw, th = rect_of(kb("info", "网上股票交易系统")) or (None,) * 4
+    assert (tw, th) == (scaled(900), scaled(578)), f"tradesim's main window at {scenario.dpi} DPI: {tw}x{th}"
     # The main menu with its picture, at the system's menu size for this DPI.
     kb("rclick-child", "KitebarForm", "Button", "")
     assert kb.attempt("wait-class", "#32768", 3000), "no main menu"
