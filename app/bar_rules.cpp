@@ -20,23 +20,13 @@ bool CodeKeyAllowed(char32_t key) {
     return key == U'\b' || key == U'.' || (key >= U'0' && key <= U'9');
 }
 
-bool IsCtrlOnly(std::uint32_t modifiers) {
-    constexpr std::uint32_t kModifierBits =
-        ui::hotkey::kAlt | ui::hotkey::kControl | ui::hotkey::kShift | ui::hotkey::kWin;
-    return (modifiers & kModifierBits) == ui::hotkey::kControl;
-}
-
-std::string TakenHotKeysText(bool buyKeyRegistered, bool sellKeyRegistered) {
+std::string TakenHotKeysText(const std::vector<std::string>& taken) {
     std::string keys;
-    if (!buyKeyRegistered)
-        keys = "Ctrl+F11（买入）";
-    if (!sellKeyRegistered)
-        keys += (keys.empty() ? "" : "和") + std::string("Ctrl+F12（卖出）");
-    if (keys.empty())
-        return {};
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        keys += (i == 0 ? "" : i + 1 == taken.size() ? "和" : "、") + taken[i];
     return keys +
-           "已被其他程序（或另一个 Kitebar）占用，在这个 Kitebar 里按它不会下单。"
-           "请关闭占用它的程序，再重新启动 Kitebar；在此之前请用工具条上的按钮下单。";
+           "已被其他程序（或另一个 Kitebar）占用，在这个 Kitebar 里按它没有作用。"
+           "请关闭占用它的程序再重新启动 Kitebar，或者在设置里换一个热键；在此之前请用工具条上的按钮和菜单。";
 }
 
 }  // namespace kb::app

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/types.h"
 
@@ -17,12 +18,8 @@ ui::Rect ClampMovingRect(ui::Rect proposed, const ui::Rect& workArea, int barHei
 // The code box takes digits, "." and Backspace only.
 bool CodeKeyAllowed(char32_t key);
 
-// A hotkey report counts only with Ctrl alone among Alt, Ctrl, Shift and Win;
-// other bits (MOD_NOREPEAT) are not modifiers.
-bool IsCtrlOnly(std::uint32_t hotKeyModifiers);
-
 // The notice for hotkeys that could not be registered (another program, or
-// another copy of Kitebar, holds them); empty when both are the bar's.
-std::string TakenHotKeysText(bool buyKeyRegistered, bool sellKeyRegistered);
+// another copy of Kitebar, holds them), each named as "Ctrl+F11（买入）".
+std::string TakenHotKeysText(const std::vector<std::string>& taken);
 
 }  // namespace kb::app

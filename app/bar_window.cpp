@@ -21,19 +21,16 @@ void TfrmMain::FormCreate() {
     // take away.
     GetApp().SetHintHidePause(bar::kHintHidePauseMs);
     ui::Backend& backend = GetApp().GetBackend();
-    m_buyHotKey = backend.AddGlobalAtom("Start hot key");
-    m_sellHotKey = backend.AddGlobalAtom("Stop hot key");
-    // One order per press: without MOD_NOREPEAT a key held a moment too long
-    // repeats the hotkey. A hotkey another program holds does not work in
-    // this copy; the trader hears of it once the tray icon is there, rather
-    // than at the first order that does not happen.
-    const bool buyKey =
-        backend.RegisterHotKey(*this, m_buyHotKey, ui::hotkey::kControl | ui::hotkey::kNoRepeat, platform::vk::kF11);
-    const bool sellKey =
-        backend.RegisterHotKey(*this, m_sellHotKey, ui::hotkey::kControl | ui::hotkey::kNoRepeat, platform::vk::kF12);
+    m_hotKeys.resize(settings::HotKeyCommands().size());
+    m_hotKeys[0].atom = backend.AddGlobalAtom("Start hot key");
+    m_hotKeys[1].atom = backend.AddGlobalAtom("Stop hot key");
+    // A hotkey another program holds does not work in this copy; the trader
+    // hears of it once the tray icon is there, rather than at the first
+    // order that does not happen.
+    const std::vector<std::string> taken = RegisterHotKeys();
     AddTrayIcon();
-    if (const std::string taken = TakenHotKeysText(buyKey, sellKey); !taken.empty())
-        Notify("热键被占用", taken);
+    if (!taken.empty())
+        Notify("热键被占用", TakenHotKeysText(taken));
     GetApp().SetHintFontSize(bar::kHintFontPoints);
 }
 
@@ -77,8 +74,8 @@ void TfrmMain::LoadSettings() {
     // Told once a run: every show loads again and finds them again.
     std::string titles;
     for (const std::string& name : m_loadedSettings.unreadable) {
-        const std::string_view title = settings::StoredValueTitle(name);
-        if (m_toldUnreadable.insert(std::string(title)).second)
+        const std::string title = settings::StoredValueTitle(name);
+        if (m_toldUnreadable.insert(title).second)
             titles += (titles.empty() ? "" : "、") + std::string(title);
     }
     if (!titles.empty())
@@ -86,6 +83,7 @@ void TfrmMain::LoadSettings() {
                "注册表里这些设置的值无法读取（类型不对、太长，或者是别的 Windows 用户加密的密码），"
                "保存时不会覆盖，除非您在设置中修改：" +
                    titles);
+    ApplyHotKeys();
 }
 
 void TfrmMain::LaunchTradingClient(std::uint32_t waitMs) {

@@ -40,6 +40,7 @@ TfrmMain::TfrmMain(ui::Application& app, const Seams& seams)
 }
 
 TfrmMain::~TfrmMain() {
+    m_about.reset();
     FormDestroy();
     DestroyHandle();
 }
@@ -63,7 +64,6 @@ void TfrmMain::SetUpControls() {
     btBuy.SetDefault(true);
     btBuy.SetColor(bar::kDefaultBarColour);
     btBuy.SetFont(MakeFont(kSongTi, 20, ui::colors::kRed, false, ui::kCharsetGb2312));
-    btBuy.SetHint("买入，全局热键Ctrol+F11");
     btBuy.SetPopupMenu(&popmain);
 
     code.SetBounds(95, 0, 81, 26);
@@ -75,7 +75,6 @@ void TfrmMain::SetUpControls() {
     btSell.SetText("卖");
     btSell.SetColor(bar::kDefaultBarColour);
     btSell.SetFont(MakeFont(kSongTi, 20, ui::colors::kLime, true));
-    btSell.SetHint("卖出,，全局热键Ctrol+F12");
     btSell.SetPopupMenu(&popmain);
 
     count.SetBounds(242, 0, 88, 26);

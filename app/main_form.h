@@ -5,7 +5,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/about_form.h"
 #include "app/color_button.h"
 #include "charts/code_pickup.h"
 #include "charts/code_table.h"
@@ -91,6 +94,7 @@ public:
     bool LimitOrderChecked() override { return cbXianJia.Checked(); }
     std::string StockName(const std::string& code) override;
     void ShowMessage(const std::string& text) override { GetApp().ShowMessage(text); }
+    bool Confirm(const std::string& text) override { return GetApp().Confirm(text); }
     void BringToForeground() override;
     void Notify(const std::string& title, const std::string& body) override;
     void Report(const driver::CommandReport& report) override { m_reporter.Report(report); }
@@ -103,6 +107,9 @@ public:
     void ApplyBarColour(std::uint32_t colour) override;
     void SetBarFont(const ui::Font& font) override { SetFont(font); }
     void PresetsChanged() override;
+    bool HotKeyFree(std::string_view command, settings::HotKey hotKey) override;
+    void HotKeysChanged() override;
+    void HoldHotKeys(bool held) override;
 
     // ---- controls, in tab order
     ui::Button moveit{this, "moveit"};
@@ -179,7 +186,15 @@ public:
     // ---- tray icon and hotkeys (tray_hotkeys.cpp)
     void AddTrayIcon();
     void RemoveTrayIcon();
+    // Runs the command whose hotkey this is, as its button or menu item
+    // would be clicked, started by keys.
     void WMHotKey(std::uint32_t modifiers, std::uint32_t key);
+    // Registers the hotkeys of the settings, and lets go of those no longer
+    // set (all while held); tells the trader of those another program holds.
+    void ApplyHotKeys();
+    // The registering of ApplyHotKeys: "Ctrl+F11（买入）" for each hotkey the
+    // system refused.
+    std::vector<std::string> RegisterHotKeys();
     void FormKeyDown(std::uint16_t& key, ui::ShiftState shift);
     void TrayCallback(std::uint32_t mouseMessage);
     void TaskbarCreated();
@@ -187,8 +202,12 @@ public:
     // hidden one too) in front, and ends.
     void ShowForSecondStart();
     void FormDestroy();
-    std::uint16_t BuyHotKey() const { return m_buyHotKey; }
-    std::uint16_t SellHotKey() const { return m_sellHotKey; }
+    // The identifiers of the Ctrl+F11 and Ctrl+F12 hotkeys (whatever keys
+    // the trader gave the two commands).
+    std::uint16_t BuyHotKey() const { return m_hotKeys[0].atom; }
+    std::uint16_t SellHotKey() const { return m_hotKeys[1].atom; }
+    // The hotkey registered for a command now, 0 for none.
+    settings::HotKey RegisteredHotKey(std::string_view command) const;
 
     // ---- the main menu's own items (main_menu.cpp)
     void popmainPopup();
@@ -201,6 +220,11 @@ public:
     void miOpenXDClick();
     void miSetClick();
     void miAboutClick();
+    // The client profile the bar drives, as the about box names it; empty
+    // while the bar knows one kind of client only.
+    std::string ClientProfileName() const { return {}; }
+    // The about box, once it was opened.
+    TfrmAbout* AboutBox() const { return m_about.get(); }
     void N3Click();
     void menuExitClick();
 
@@ -274,10 +298,24 @@ private:
     driver::Reporter m_reporter;
     std::function<void(const std::string&)> m_trace;
     ui::Form* m_settingsDialog = nullptr;
-    // Ctrl+F11 and Ctrl+F12, registered under the global atoms "Start hot
-    // key" and "Stop hot key", the names the earlier bar used.
-    std::uint16_t m_buyHotKey = 0;
-    std::uint16_t m_sellHotKey = 0;
+    std::unique_ptr<TfrmAbout> m_about;
+    // One per command of settings::HotKeyCommands(), in that order. The
+    // identifiers are global atoms: "Start hot key" and "Stop hot key" for
+    // 买入 and 卖出, the names the earlier bar used, made at the start; the
+    // others' when they first get a hotkey.
+    struct HotKeySlot {
+        std::uint16_t atom = 0;
+        settings::HotKey registered = 0;
+        // The last hotkey the system refused, not tried again until another
+        // is wanted.
+        settings::HotKey refused = 0;
+    };
+    std::vector<HotKeySlot> m_hotKeys;
+    bool m_hotKeysHeld = false;
+    // Clicks the command's button or menu item.
+    void RunHotKeyCommand(std::string_view command);
+    // The buttons' hints name their hotkeys.
+    void ShowHotKeyHints();
 };
 
 }  // namespace kb::app

@@ -80,6 +80,8 @@ void TfrmMain::miSetClick() {
         return;
     }
     m_settingsDialog->ShowModal();
+    // The hotkey box had them held when the dialog went with its focus.
+    HoldHotKeys(false);
     // Showing the bar loads the settings again: what the trader set in the
     // dialog must be stored by then. A value that cannot be written is
     // named in a message, the dialog closed all the same.
@@ -88,7 +90,13 @@ void TfrmMain::miSetClick() {
 
 void TfrmMain::miAboutClick() {
     Trace("miAboutClick");
-    GetApp().GetBackend().ShowAboutBox(*this, "Kitebar " KB_VERSION_TEXT, "一键下单工具条");
+    if (!m_about)
+        m_about = std::make_unique<TfrmAbout>(GetApp(), *this, m_files, m_shell);
+    if (m_about->Visible()) {
+        GetApp().GetBackend().SetForegroundWindow(*m_about);
+        return;
+    }
+    m_about->Execute({KB_VERSION_TEXT, KB_VERSION_BUILD, ClientProfileName()});
 }
 
 void TfrmMain::N3Click() {

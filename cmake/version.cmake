@@ -10,7 +10,7 @@
 # version resource counts the commits since the tag.
 
 # kb_version(<project version> <source dir> <prefix>) sets <prefix>_TEXT,
-# <prefix>_QUAD ("1,0,0,3") and <prefix>_QUAD_TEXT ("1.0.0.3").
+# <prefix>_QUAD ("1,0,0,3"), <prefix>_QUAD_TEXT ("1.0.0.3") and <prefix>_BUILD (the commit).
 function(kb_version version source_dir prefix)
   string(REPLACE "." ";" parts "${version}")
   list(LENGTH parts count)
@@ -42,12 +42,20 @@ function(kb_version version source_dir prefix)
     endif()
   endif()
 
+  # The build: the commit the tree is at, short, as the about box names it.
+  set(build "")
+  if(KB_GIT AND EXISTS "${source_dir}/.git")
+    execute_process(COMMAND "${KB_GIT}" -C "${source_dir}" rev-parse --short=7 HEAD OUTPUT_VARIABLE build
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+
   list(APPEND parts ${commits})
   list(JOIN parts "," quad)
   list(JOIN parts "." quad_text)
   set(${prefix}_TEXT "${text}" PARENT_SCOPE)
   set(${prefix}_QUAD "${quad}" PARENT_SCOPE)
   set(${prefix}_QUAD_TEXT "${quad_text}" PARENT_SCOPE)
+  set(${prefix}_BUILD "${build}" PARENT_SCOPE)
 endfunction()
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)

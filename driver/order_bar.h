@@ -21,6 +21,8 @@ public:
     virtual std::string StockName(const std::string& /*code*/) { return {}; }
     // A simple modal message box with the application title as caption.
     virtual void ShowMessage(const std::string& text) = 0;
+    // A modal question with 确定 and 取消 (the default): true for 确定.
+    virtual bool Confirm(const std::string& text) = 0;
     // Makes the bar's window the foreground window.
     virtual void BringToForeground() = 0;
     // A notice in the tray icon's balloon: nothing to answer, and the focus

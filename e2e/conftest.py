@@ -216,10 +216,10 @@ class WineSession:
                               stderr=subprocess.DEVNULL, env=self.env).returncode == 0
 
     def output(self, *args):
-        """What the program printed, or None when it failed."""
+        """A Wine program run to its end: its exit code and what it printed."""
         done = subprocess.run([*self.wine, *map(str, args)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, env=self.env)
-        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else None
+                              stderr=subprocess.DEVNULL, env=self.env, timeout=60)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
 # The prefix on the session's display (e2e_prepare_prefix), then the
@@ -309,9 +309,15 @@ class Scenario:
         """A Wine program run to its end (kb_wine); whether it succeeded."""
         return self.wine_session.run(*args)
 
+    def wine_output(self, *args):
+        """A Wine program run to its end: its exit code and what it printed."""
+        return self.wine_session.output(*args)
+
     def registry_value(self, key, name):
         """A value's data as reg query prints it (0x1 for a DWORD of 1), or ""."""
-        out = self.wine_session.output("reg", "query", key, "/v", name) or ""
+        code, out = self.wine_session.output("reg", "query", key, "/v", name)
+        if code != 0:
+            return ""
         for line in out.splitlines():
             words = line.split()
             if len(words) >= 3 and words[0] == name:

@@ -47,6 +47,13 @@ e2e_prepare_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.kb-e2e-fonts"
   fi
+  if [ ! -f "$WINEPREFIX/.kb-e2e-txt" ]; then
+    # Windows opens a .txt file in Notepad (the about box's LICENSE.txt);
+    # Wine's prefix has the txtfile class but not the extension's link to it.
+    kb_wine reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.kb-e2e-txt"
+  fi
 }
 
 # Starts kbdrive as a co-process; kb sends it one command and prints the answer.

@@ -253,3 +253,25 @@ def test_preset(kb, tradesim, kitebar):
     assert why, f"no pick from the quantity menu: {why.text}"
     count = until_answer(kb, "3000", 3000, "text", "KitebarForm", "Edit", 2)
     assert count == "3000", f'the quantity box reads "{count}", not 3000'
+
+
+def test_about(kb, kitebar, scenario, screen):
+    """关于 opens the bar's own box, not the system's: name, version and build, the
+    licence, the risk line; its button opens LICENSE.txt beside the program
+    (in Notepad), and 确定 closes it."""
+    version = (scenario.build / "kitebar-version.txt").read_text().strip()
+    kitebar.start()
+    kitebar.main_menu("关于")
+    assert kb.attempt("wait-window", "关于 Kitebar", 5000), "no about box"
+    children = kb("children", "关于 Kitebar")
+    scenario.log_line(f"about: {children}")
+    for text in (f'"Kitebar {version}"', f'"版本 {version}', '"许可协议"', '"第三方声明"', "投资有风险"):
+        assert text in children, f"the about box has no {text}: {children}"
+    screen.window_shot("关于 Kitebar", scenario.artifacts / "about-box.png")
+    kb("click-child", "关于 Kitebar", "Button", "许可协议")
+    assert kb.attempt("wait-window", "LICENSE", 10000), f"LICENSE.txt did not open: {kb('windows')}"
+    kb("foreground", "LICENSE")
+    kb("key", "alt+F4")
+    assert kb.attempt("wait-gone", "LICENSE", 5000), "the licence stayed open"
+    kb("click-child", "关于 Kitebar", "Button", "确定")
+    assert kb.attempt("wait-gone", "关于 Kitebar", 3000), "确定 did not close the about box"

@@ -82,8 +82,9 @@ def test_settings_dialog(kb, tradesim, kitebar, journal, scenario, screen):
 
 @pytest.mark.dpi
 def test_display_scale(kb, tradesim, kitebar, scenario, screen):
-    """The bar and the settings dialog at the display's DPI: the designed sizes
-    scaled, the stored place kept in screen pixels; pictures of both."""
+    """The bar, the settings dialog and tradesim at the display's DPI: the
+    designed sizes scaled, the bar's stored place kept in screen pixels;
+    pictures of the bar and the dialog."""
     scaled = screen.scaled
     kitebar.settings(Left=16, Top=40)
     tradesim.start()
@@ -101,6 +102,10 @@ def test_display_scale(kb, tradesim, kitebar, scenario, screen):
     assert (bx - x - border, bw, bh) == (scaled(31), scaled(61), scaled(26)), \
         f"买 at {scenario.dpi} DPI: {bx},{by} {bw}x{bh}"
     screen.window_shot("KitebarForm=", scenario.artifacts / "display-scale-bar.png")
+    # tradesim is laid out at the display's DPI too: its main window, 900 x 578
+    # in the design.
+    tx, ty, tw, th = rect_of(kb("info", "网上股票交易系统")) or (None,) * 4
+    assert (tw, th) == (scaled(900), scaled(578)), f"tradesim's main window at {scenario.dpi} DPI: {tw}x{th}"
     # The main menu with its picture, at the system's menu size for this DPI.
     kb("rclick-child", "KitebarForm", "Button", "")
     assert kb.attempt("wait-class", "#32768", 3000), "no main menu"
@@ -111,15 +116,15 @@ def test_display_scale(kb, tradesim, kitebar, scenario, screen):
     kitebar.open_settings()
     info = kb("info", "设置")
     scenario.log_line(f"dialog: {info}")
-    assert f" client={scaled(632)}x{scaled(441)} " in info, f"the dialog's client area at {scenario.dpi} DPI: {info}"
+    assert f" client={scaled(632)}x{scaled(550)} " in info, f"the dialog's client area at {scenario.dpi} DPI: {info}"
     # GroupBox1 at 7,59 and 473 x 377, 56 pixels below GroupBox2 in the design.
     rect = child_rect(kb, "设置", '"设置"')
     assert rect, "no group 设置"
     x, y, w, h = rect
-    rect = child_rect(kb, "设置", '"交委托易设置"')
-    assert rect, "no group 交委托易设置"
+    rect = child_rect(kb, "设置", '"委托交易设置"')
+    assert rect, "no group 委托交易设置"
     gx, gy, gw, gh = rect
     assert (gx - x, gy - y, gw, gh) == (0, scaled(59) - scaled(3), scaled(473), scaled(377)), \
-        f"交委托易设置 at {scenario.dpi} DPI: {gx},{gy} {gw}x{gh} (设置 at {x},{y})"
+        f"委托交易设置 at {scenario.dpi} DPI: {gx},{gy} {gw}x{gh} (设置 at {x},{y})"
     screen.window_shot("设置", scenario.artifacts / "display-scale-settings.png")
     kitebar.close_settings()

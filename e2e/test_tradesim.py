@@ -89,3 +89,16 @@ def test_tradesim_answers(kb, tradesim, journal, scenario, screen):
     press_box_button(kb, journal, "提示", "确定", "dialog 提示 answered yes")
     tradesim("dialog", "系统将于今晚 22:00 维护")
     journal.expect("dialog 提示 shown: 系统将于今晚 22:00 维护")
+
+
+def test_tradesim_help(scenario, tradesim):
+    """--help prints every option and configuration key and starts nothing."""
+    code, text = scenario.wine_output(tradesim.exe, "--help")
+    scenario.log_line(f"tradesim --help:\n{text}")
+    assert code == 0, f"tradesim --help ended with {code}"
+    lines = text.splitlines()
+    # One of each table: the options, the client's keys, tradesim's own.
+    for start in ("--config FILE", "--journal FILE", "--state FILE", "KEY=VALUE", "--help", "title TEXT", "answer ",
+                  "quote CODE", "holding CODE", "chart dzh|kingtrader", "log-window on|off", "noise-top N"):
+        assert any(line.strip().startswith(start) for line in lines), f"--help has no line for {start}:\n{text}"
+    assert not tradesim.journal.lines(), "tradesim --help started the sandbox"

@@ -18,12 +18,34 @@ constexpr std::uint32_t kBetweenOrdersMs = 500;
 // Time for the client to book the last order before the holdings are read.
 constexpr std::uint32_t kBeforeRereadMs = 1000;
 
+// With the setting on, the trader is asked before a clearing or a walk over
+// every holding sells; the quantities come from the holdings just read.
+bool Asks(const settings::Settings& settings) {
+    return settings.Checked(settings::name::cbConfirmSell);
+}
+
+// What a 取消 leaves: nothing sent, nothing to tell, the row in the journal.
+void Cancelled(driver::ClientCommand& command) {
+    command.Stop(kCancelledByTrader);
+    command.report.notice = false;
+    command.Report();
+}
+
+std::string StockLine(driver::OrderBar& bar, const std::string& code, const std::string& quantity) {
+    const std::string name = bar.StockName(code);
+    return code + (name.empty() ? "" : " " + name) + " " + quantity + "股";
+}
+
 void SellShareOfCode(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
-                     const std::string& fraction, const BarWriters& boxes, const std::string& name) {
+                     const std::string& fraction, const BarWriters& boxes, const std::string& name, bool asks) {
     driver::ClientCommand command(driver, bar, name);
     const std::string code = Trim(bar.CodeText());
     command.report.side = driver::OrderSide::Sell;
     const bool counted = SetCount(driver, bar, settings, fraction, false, boxes.setCount, command);
+    if (counted && asks && !bar.Confirm(name + "：卖出 " + StockLine(bar, code, Trim(bar.CountText())) + "？")) {
+        Cancelled(command);
+        return;
+    }
     if (counted) {
         // The pickup may have put another stock into the box during the
         // holdings read; the quantity is this code's.
@@ -74,6 +96,20 @@ void SellEveryHolding(driver::Driver& driver, driver::OrderBar& bar, const setti
         driver::RefreshHoldings(driver, bar, false);
         return;
     }
+    if (Asks(settings)) {
+        std::vector<std::string> lines;
+        for (const driver::Holding& holding : held) {
+            const auto amount = ReadInteger(holding.available);
+            const std::string quantity = !reduce  ? holding.available
+                                         : amount ? FractionQuantity(ReductionRatio(settings), *amount)
+                                                  : "（可用余额 " + holding.available + " 不是整数，卖到这里为止）";
+            lines.push_back(StockLine(bar, holding.code, quantity));
+        }
+        if (!bar.Confirm(SellAllQuestion(name, lines))) {
+            Cancelled(start);
+            return;
+        }
+    }
     std::vector<driver::CommandReport> sold;
     const auto tell = [&] { bar.Notify(driver::SeriesNoticeTitle(name, sold.size()), driver::SeriesNoticeBody(sold)); };
     try {
@@ -109,18 +145,29 @@ void SellEveryHolding(driver::Driver& driver, driver::OrderBar& bar, const setti
 
 }  // namespace
 
+std::string SellAllQuestion(const std::string& command, const std::vector<std::string>& lines) {
+    std::string text =
+        command + "：按持仓表的顺序逐只卖出以下 " + std::to_string(lines.size()) + " 只股票，确定吗？\r\n";
+    const std::size_t shown = lines.size() > kQuestionLines ? kQuestionLines - 1 : lines.size();
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "\r\n" + lines[i];
+    if (shown < lines.size())
+        text += "\r\n……还有 " + std::to_string(lines.size() - shown) + " 只";
+    return text;
+}
+
 std::string ReductionRatio(const settings::Settings& settings) {
     return settings.SelectedItemText(settings::name::cbCangWei);
 }
 
 void miSellPercentClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                         const BarWriters& boxes) {
-    SellShareOfCode(driver, bar, settings, ReductionRatio(settings), boxes, "一键减仓");
+    SellShareOfCode(driver, bar, settings, ReductionRatio(settings), boxes, "一键减仓", false);
 }
 
 void miSellOneClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,
                     const BarWriters& boxes) {
-    SellShareOfCode(driver, bar, settings, "1/1", boxes, "一键清仓");
+    SellShareOfCode(driver, bar, settings, "1/1", boxes, "一键清仓", Asks(settings));
 }
 
 void miSellALLPercentClick(driver::Driver& driver, driver::OrderBar& bar, const settings::Settings& settings,

@@ -77,6 +77,8 @@ shot() {  # name, what the picture shows
     quantity-menu) cut_window "#32768" quantity-menu ;;
     main-menu) cut_window "#32768" main-menu ;;
     settings) cut_window 设置 settings ;;
+    hotkeys) cut_window 设置 hotkeys ;;
+    about) cut_window "关于 Kitebar" about ;;
     balloon-*) cut_corner "$1" ;;
   esac
 }
@@ -87,7 +89,7 @@ cut_window() {  # top-window guide-name
   [[ "$info" =~ rect=(-?[0-9]+),(-?[0-9]+),([0-9]+)x([0-9]+) ]] || { echo "demo: no place of $1: $info" >&2; exit 1; }
   mkdir -p "$out/guide"
   convert "$file" -crop "${BASH_REMATCH[3]}x${BASH_REMATCH[4]}+${BASH_REMATCH[1]}+${BASH_REMATCH[2]}" +repage -strip \
-    "$out/guide/$2.png"
+    "$out/guide/$2$guide_suffix.png"
 }
 # From a little above and left of the balloon to the screen's corner, so
 # that the tray icon it points at is in the picture too.
@@ -95,15 +97,19 @@ cut_corner() {  # guide-name
   local x y
   read -r x y _ <<<"$(balloon_rect)"
   mkdir -p "$out/guide"
-  convert "$file" -crop "+$((x - 8))+$((y - 8))" +repage -strip "$out/guide/$1.png"
+  convert "$file" -crop "+$((x - 8))+$((y - 8))" +repage -strip "$out/guide/$1$guide_suffix.png"
 }
-# The tray icon's balloon (a tooltip over the tray corner, not one of the
-# bar's hints): "X Y W H".
+# The tray icon's balloon (a tooltip in the screen's lower half, over the
+# tray corner, not one of the bar's hints at the top): "X Y W H".
 balloon_rect() {
-  local line
-  line="$(kb windows | tr '|' '\n' | grep -E -m1 'tooltips_class32 "[^"]*" [0-9]+,[67][0-9][0-9],')" || return 1
-  [[ "$line" =~ ([0-9]+),([0-9]+),([0-9]+)x([0-9]+) ]] || return 1
-  echo "${BASH_REMATCH[*]:1}"
+  local line half=$((${e2e_screen#*x} / 2))
+  while IFS= read -r line; do
+    [[ "$line" =~ tooltips_class32\ \"[^\"]*\"\ ([0-9]+),([0-9]+),([0-9]+)x([0-9]+) ]] || continue
+    [ "${BASH_REMATCH[2]}" -ge "$half" ] || continue
+    echo "${BASH_REMATCH[*]:1}"
+    return 0
+  done < <(kb windows | tr '|' '\n')
+  return 1
 }
 # Kitebar's order journal of today, and the number of its rows.
 orders_csv() { ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Kitebar/orders-*.csv 2>/dev/null | head -n 1; }
@@ -140,6 +146,10 @@ need() {  # fragment, what went wrong
   wait_journal "$journal" "$1" 5000 >/dev/null || { echo "demo: $2 (see $e2e_log)" >&2; exit 1; }
 }
 
+# The guide's pictures of a display of another DPI are named for it:
+# hotkeys-144.png beside hotkeys.png.
+guide_suffix=""
+[ "$e2e_dpi" = 96 ] || guide_suffix="-$e2e_dpi"
 : >"$out/README.txt"
 shot start "the bar (top right), tradesim's main window, order log and the 大智慧 chart"
 
@@ -199,10 +209,28 @@ menu_shot Button 1 main-menu "the grip's main menu, every item shown"
 kb menu-pick 17 >/dev/null  # 设置
 kb wait-window 设置 5000 >/dev/null || { echo "demo: no settings dialog" >&2; exit 1; }
 shot settings "the settings dialog 设置 with its defaults and the code table"
+# Its hotkeys: 查询持仓 gets Ctrl+Alt+Q, pressed into the hotkey box.
+kb combo-pick 设置 7 15 >/dev/null || { echo "demo: cannot pick 查询持仓 in the hotkey list" >&2; exit 1; }
+kb focus-child 设置 msctls_hotkey32 1 >/dev/null || { echo "demo: the hotkey box took no focus" >&2; exit 1; }
+kb key ctrl+alt+q >/dev/null
+deadline=$(($(e2e_now_ms) + 5000))
+until [ "$(kb text 设置 ComboBox 7)" = "查询持仓　Ctrl+Alt+Q" ]; do
+  [ "$(e2e_now_ms)" -lt "$deadline" ] || { echo "demo: the hotkey box did not take Ctrl+Alt+Q" >&2; exit 1; }
+  sleep 0.05
+done
+shot hotkeys "the dialog's hotkeys: 查询持仓 given Ctrl+Alt+Q in the hotkey box"
+# The hotkey box would take Alt+F4 as keys: the code table gets the focus first.
+kb focus-child 设置 Edit 1 >/dev/null
 kb foreground 设置 >/dev/null
 kb foreground-is 设置 3000 >/dev/null || { echo "demo: the settings dialog did not take the focus" >&2; exit 1; }
 kb key alt+F4 >/dev/null
 kb wait-gone 设置 3000 >/dev/null || { echo "demo: the settings dialog stayed open" >&2; exit 1; }
+kb rclick-child KitebarForm Button "" >/dev/null
+kb menu-pick 18 >/dev/null  # 关于
+kb wait-window "关于 Kitebar" 5000 >/dev/null || { echo "demo: no about box" >&2; exit 1; }
+shot about "关于: the bar's own about box"
+kb click-child "关于 Kitebar" Button 确定 >/dev/null
+kb wait-gone "关于 Kitebar" 3000 >/dev/null || { echo "demo: the about box stayed open" >&2; exit 1; }
 
 # 6. What the bar tells after an order, in a balloon of its tray icon and a
 #    row of its order journal: 一键卖出 (in the menu of 卖) presses the order

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the release zip so that the same inputs give the same bytes.
 
-    package-zip.py OUT.zip VERSION EPOCH NAME=PATH...
+    package-zip.py OUT.zip VERSION EPOCH FOLDER NAME=PATH...
 
-Entries go in the order given, all with the time EPOCH (seconds since 1970,
+Every file goes into the one folder FOLDER (its entry first), so the zip
+unpacks into FOLDER and not loose among the trader's downloads. Entries go
+in the order given, all with the time EPOCH (seconds since 1970,
 written as its UTC clock time), mode 0755 for .exe and 0644 for the rest, no
 extra fields and names in UTF-8 (flag bit 11, which Windows' own zip folder
 reads). The trader's documents are prepared on the way in:
@@ -58,20 +60,27 @@ def prepared(name, path, version):
 
 
 def main(argv):
-    if len(argv) < 5:
+    if len(argv) < 6:
         sys.exit(__doc__)
     out, version, epoch = argv[1], argv[2], int(argv[3])
     stamp = time.gmtime(max(epoch, 315532800))[:6]  # a zip cannot say earlier than 1980
+    folder = argv[4].strip("/")
+    if not folder or "/" in folder:
+        sys.exit(f"package-zip: {argv[4]}: expected one folder name")
     entries = []
-    for spec in argv[4:]:
+    for spec in argv[5:]:
         name, sep, path = spec.partition("=")
         if not sep or not name or not path:
             sys.exit(f"package-zip: {spec}: expected NAME=PATH")
-        entries.append((name, prepared(name, path, version)))
+        entries.append((f"{folder}/{name}", prepared(name, path, version)))
 
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     partial = out + ".partial"
     with zipfile.ZipFile(partial, "w") as archive:
+        directory = zipfile.ZipInfo(folder + "/", date_time=stamp)
+        directory.create_system = 3
+        directory.external_attr = (0o040755 << 16) | 0x10  # a directory, for Unix and for Windows
+        archive.writestr(directory, b"")
         for name, data in entries:
             info = zipfile.ZipInfo(name, date_time=stamp)
             info.create_system = 3  # Unix, so the modes below are what unzip restores

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows configuration and writes the release package
 #
-#   dist/Kitebar-<version>-win64.zip
+#   dist/Kitebar-<version>-win64.zip      one folder Kitebar-<version>/ with
+#   dist/SHA256SUMS                        the zip's SHA-256, as sha256sum -c reads it
 #
-# with kitebar.exe, tradesim.exe, 使用说明.html (docs/guide/guide.html, its
+# holding kitebar.exe, tradesim.exe, 使用说明.html (docs/guide/guide.html, its
 # pictures embedded), 更新说明.txt (docs/guide/changes.txt), LICENSE.txt and
 # THIRD-PARTY-NOTICES.txt.
 #
@@ -58,11 +59,13 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" 
 fi
 
 zip="$out/Kitebar-$version-win64.zip"
-python3 -X utf8 "$root/scripts/package-zip.py" "$zip" "$version" "$epoch" \
+python3 -X utf8 "$root/scripts/package-zip.py" "$zip" "$version" "$epoch" "Kitebar-$version" \
   "kitebar.exe=$kitebar" \
   "tradesim.exe=$tradesim" \
   "使用说明.html=$guide/guide.html" \
   "更新说明.txt=$guide/changes.txt" \
   "LICENSE.txt=$root/LICENSE" \
   "THIRD-PARTY-NOTICES.txt=$root/THIRD-PARTY-NOTICES.txt"
-echo "== $zip ($(stat -c %s "$zip") bytes)"
+# What the guide tells the trader to compare with certutil or Get-FileHash.
+(cd "$out" && sha256sum "$(basename "$zip")" >SHA256SUMS)
+echo "== $zip ($(stat -c %s "$zip") bytes), SHA-256 $(cut -d' ' -f1 "$out/SHA256SUMS")"

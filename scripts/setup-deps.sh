@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ googletest clang-format clang-14 clang-tidy-14 libclang-rt-14-dev llvm-14
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth xdotool x11-utils imagemagick locales fonts-wqy-microhei fonts-arphic-uming
+  wine wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick locales fonts-wqy-microhei fonts-arphic-uming
   python3 python3-pytest unzip git)
 
 missing=()

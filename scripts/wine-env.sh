@@ -39,6 +39,14 @@ kb_wine_init() {
       wineserver -w || true
       touch "$WINEPREFIX/.kb-ready"
     fi
+    # The window frame's glyphs (minimise, maximise, close) are Marlett's.
+    # Wine 8 as Debian builds it draws them only with a Marlett in the
+    # prefix's own Fonts folder, and the letters "0 1 r" without; Debian's
+    # fonts-wine ships the font.
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+      cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+    fi
   ) 9>"$WINEPREFIX.lock"
 }
 

@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 8> kPresetQuantities = {"1000", "2000", "
 
 constexpr std::string_view kTradingSystemGroup = "委托交易系统";
 
-const std::array<SettingDef, 14> kDefinitions = {{
+const std::array<SettingDef, 15> kDefinitions = {{
     {.name = name::wtSH,
      .kind = Kind::DropDownList,
      .items = kShanghaiTypes,
@@ -106,6 +106,11 @@ const std::array<SettingDef, 14> kDefinitions = {{
      .group = "委托数量预设",
      .hint = "预设委托数量，方便快捷输入",
      .title = "委托数量预设"},
+    {.name = name::cbConfirmSell,
+     .kind = Kind::CheckBox,
+     .caption = "一键清仓、全部清仓和全部减仓之前先确认",
+     .hint = "卖出之前列出要卖出的股票和数量，按“确定”才卖出；不勾时直接卖出",
+     .title = "卖出之前先确认"},
 }};
 
 bool AnyList(Kind kind) {
@@ -145,6 +150,8 @@ Settings::Settings() {
             v.text = std::string(def.defaultText);
         m_values.push_back(std::move(v));
     }
+    for (const HotKeyCommand& command : HotKeyCommands())
+        m_hotKeys.push_back(command.defaultKey);
 }
 
 std::size_t Settings::Slot(std::string_view name, bool (*accepts)(Kind)) const {
@@ -230,6 +237,24 @@ void Settings::SetText(std::string_view name, std::string text) {
         v.text = std::move(text);
     }
     Changed(name);
+}
+
+std::size_t Settings::HotKeySlot(std::string_view command) const {
+    const std::span<const HotKeyCommand> commands = HotKeyCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].name == command)
+            return i;
+    }
+    throw std::logic_error("no hotkey command named " + std::string(command));
+}
+
+HotKey Settings::GetHotKey(std::string_view command) const {
+    return m_hotKeys[HotKeySlot(command)];
+}
+
+void Settings::SetHotKey(std::string_view command, HotKey hotKey) {
+    m_hotKeys[HotKeySlot(command)] = hotKey;
+    Changed(HotKeyValueName(command));
 }
 
 }  // namespace kb::settings

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/hotkeys.h"
+
 namespace kb::settings {
 
 // The kinds of control a setting is edited with. The store keeps the two
@@ -58,6 +60,7 @@ inline constexpr std::string_view edZhanghao = "edZhanghao";
 inline constexpr std::string_view edPWD = "edPWD";
 inline constexpr std::string_view edPWD2 = "edPWD2";
 inline constexpr std::string_view cbNumber = "cbNumber";
+inline constexpr std::string_view cbConfirmSell = "cbConfirmSell";
 }  // namespace name
 
 // Every setting, in the order the settings dialog creates its controls; the
@@ -95,6 +98,11 @@ public:
     // item. Drop-down list: selects the item with exactly this text, or none.
     void SetText(std::string_view name, std::string text);
 
+    // The global hotkey of a command of HotKeyCommands(), 0 for none. A
+    // change is told to the listener under the command's HotKeyValueName.
+    HotKey GetHotKey(std::string_view command) const;
+    void SetHotKey(std::string_view command, HotKey hotKey);
+
     // Called with the setting's name after each change, so a dialog bound to
     // the model can show a value the store loaded. One listener.
     void SetChangeListener(std::function<void(std::string_view name)> listener) { m_listener = std::move(listener); }
@@ -109,7 +117,10 @@ private:
     std::size_t Slot(std::string_view name, bool (*accepts)(Kind)) const;
     void Changed(std::string_view name);
 
-    std::vector<Value> m_values;  // parallel to Definitions()
+    std::size_t HotKeySlot(std::string_view command) const;
+
+    std::vector<Value> m_values;    // parallel to Definitions()
+    std::vector<HotKey> m_hotKeys;  // parallel to HotKeyCommands()
     std::function<void(std::string_view)> m_listener;
 };
 

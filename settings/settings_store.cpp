@@ -106,6 +106,8 @@ bool Readable(std::string_view name, const RegistryValue& value, platform::DataP
     // Of the preset box's index only its presence counts.
     if (name == name::cbNumber)
         return true;
+    if (HotKeyCommandOfValue(name) != nullptr)
+        return DwordOf(value).has_value() && IsValidHotKey(value.dword);
     if (IsPresetItems(name))
         return PresetsOf(value).has_value();
     const SettingDef* def = FindDefinition(name);
@@ -132,6 +134,7 @@ public:
         return value;
     }
     platform::DataProtection& Protection() { return m_protection; }
+    bool Holds(std::string_view name) { return m_key.Read(name).has_value(); }
 
 private:
     platform::RegistryKey& m_key;
@@ -204,6 +207,11 @@ std::vector<NamedValue> ValuesToStore(const BarPlacement& bar, const Settings& s
                 break;
         }
     }
+    // Each command's hotkey; WriteKey leaves out one at its default that the
+    // key does not hold yet, so a trader who never changes one finds the key
+    // as the earlier bar kept it.
+    for (const HotKeyCommand& command : HotKeyCommands())
+        dword(HotKeyValueName(command.name), settings.GetHotKey(command.name));
     return values;
 }
 
@@ -230,6 +238,34 @@ void Remember(LoadedSettings& loaded, const BarPlacement& bar, const Settings& s
     }
     loaded.asLoaded = std::move(now);
     loaded.unreadable = std::move(unreadable);
+}
+
+// Each command's hotkey, where its stored value is one the bar takes; a
+// value another command's loaded hotkey already has leaves the command with
+// its default (or none, should that be taken too). A save writes a hotkey
+// only once it differs from its default, so a missing value is the default;
+// one that cannot be read leaves the hotkey as it is.
+void LoadHotKeys(KeyReader& reader, Settings& settings) {
+    const std::span<const HotKeyCommand> commands = HotKeyCommands();
+    std::vector<HotKey> loaded;
+    for (const HotKeyCommand& command : commands) {
+        const std::string name = HotKeyValueName(command.name);
+        const std::optional<RegistryValue> stored = reader.Read(name);
+        if (stored)
+            loaded.push_back(stored->dword);
+        else
+            loaded.push_back(reader.Holds(name) ? settings.GetHotKey(command.name) : command.defaultKey);
+    }
+    const auto takenBefore = [&](std::size_t i, HotKey hotKey) {
+        return hotKey != 0 && std::find(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(i), hotKey) !=
+                                  loaded.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (takenBefore(i, loaded[i]))
+            loaded[i] = takenBefore(i, commands[i].defaultKey) ? 0 : commands[i].defaultKey;
+        if (settings.GetHotKey(commands[i].name) != loaded[i])
+            settings.SetHotKey(commands[i].name, loaded[i]);
+    }
 }
 
 [[noreturn]] void CannotWrite(std::string_view name) {
@@ -307,6 +343,9 @@ void WriteKey(const Store& store, platform::RegistryRoot root, const std::vector
                 stored && !Readable(value.name, *stored, store.protection))
                 continue;
         }
+        if (const HotKeyCommand* command = HotKeyCommandOfValue(value.name);
+            command != nullptr && value.value.dword == command->defaultKey && !key->Read(value.name))
+            continue;
         WriteValue(*key, store.protection, value);
     }
 }
@@ -351,13 +390,15 @@ platform::RegistryRoot ChooseSettingsRoot(platform::Registry& registry, std::str
     return RegistryRoot::CurrentUser;
 }
 
-std::string_view StoredValueTitle(std::string_view name) {
+std::string StoredValueTitle(std::string_view name) {
     if (name == kLeft || name == kTop)
         return "工具条位置";
     if (name == kBgColor)
         return "工具条颜色";
+    if (const HotKeyCommand* command = HotKeyCommandOfValue(name))
+        return std::string(command->caption) + "的热键";
     const SettingDef* def = FindDefinition(IsPresetItems(name) ? name::cbNumber : name);
-    return def != nullptr ? def->title : name;
+    return std::string(def != nullptr ? def->title : name);
 }
 
 void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings, LoadedSettings* loaded) {
@@ -374,6 +415,7 @@ void LoadSettings(const Store& store, BarPlacement& bar, Settings& settings, Loa
             bar.ApplyBarColour(colour->dword);
         for (const SettingDef& def : Definitions())
             LoadSetting(reader, def, settings);
+        LoadHotKeys(reader, settings);
     }
     if (loaded != nullptr)
         Remember(*loaded, bar, settings, std::move(unreadable));

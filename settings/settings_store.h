@@ -85,7 +85,7 @@ struct LoadedSettings {
 
 // The trader's name for a stored value, for a message: the setting's title,
 // or the bar's place or colour.
-std::string_view StoredValueTitle(std::string_view name);
+std::string StoredValueTitle(std::string_view name);
 
 // Puts the stored bar position and colour and every stored setting in place;
 // a value that is missing or cannot be read leaves its setting as it is.

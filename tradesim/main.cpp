@@ -2,19 +2,18 @@
 // two charting programs, for the demo and the end-to-end tests.
 //
 //   tradesim.exe [--config FILE] [--journal FILE] [--state FILE] [key=value ...]
+//   tradesim.exe --help      every option and configuration key (Help below)
 //
 // key=value arguments are configuration lines ("start=login" is the line
-// "start login"), applied after the file. Besides the client's own keys (see
-// ParseClientConfig) the file takes
-//   chart dzh CODE|off          chart kingtrader CODE|off      log-window on|off
-//   journal FILE                state FILE     (the options win over these)
-//   noise-top N                 N other programs' windows (hidden, always on top)
-// Started without arguments (as a shell start by path does), it reads
-// tradesim.cfg beside its own exe when there is one.
+// "start login"), applied after the file: the client's keys
+// (sim::ClientConfigKeys) and tradesim's own (kOwnKeys). Started without
+// arguments (as a shell start by path does), it reads tradesim.cfg beside
+// its own exe when there is one.
 // The journal gets one line per input and order, flushed at once; the state
 // file is rewritten after each. A hidden window titled "tradesim control"
 // takes commands by WM_COPYDATA (UTF-8 text, see RunCommand).
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "core/text.h"
 #include "platform/win32/text.h"
 #include "sim/client/trading_client.h"
+#include "tradesim/dpi.h"
 #include "tradesim/side_windows.h"
 #include "tradesim/win32.h"
 #include "tradesim/win32_host.h"
@@ -76,6 +76,29 @@ std::string BesideExe(const wchar_t* fileName) {
     return Narrow(path + fileName);
 }
 
+// The command line's options, as --help lists them.
+struct Option {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+constexpr Option kOptions[] = {
+    {"--config", "FILE", "configuration lines (UTF-8) from FILE"},
+    {"--journal", "FILE", "append a line per input and order to FILE, flushed at once"},
+    {"--state", "FILE", "rewrite the account and the open orders to FILE after each"},
+    {"KEY=VALUE", "", "a configuration line \"KEY VALUE\", after the file's"},
+    {"--help", "", "this text"},
+};
+
+class App;
+// tradesim's own configuration keys beside the client's: what each sets.
+struct OwnKey {
+    const char* key;
+    const char* value;
+    const char* help;
+    void (App::*apply)(const std::string& value);
+};
+
 class App {
 public:
     App(HINSTANCE instance, const std::vector<std::string>& args) : m_instance(instance) {
@@ -125,25 +148,32 @@ public:
             throw std::invalid_argument("bad configuration: " + parsed.errors.front());
         m_config = parsed.config;
         for (const auto& [key, value] : parsed.other) {
-            if (key == "chart") {
-                const auto fields = SplitQuoted(value, " \t");
-                if (fields.size() != 2 || (fields[0] != "dzh" && fields[0] != "kingtrader"))
-                    throw std::invalid_argument("chart takes dzh|kingtrader and a code or off");
-                (fields[0] == "dzh" ? m_dzhStock : m_kingStock) = fields[1];
-            } else if (key == "log-window") {
-                m_logWindow = value != "off";
-            } else if (key == "noise-top") {
-                const auto count = ReadInteger(value);
-                if (!count || *count < 0 || *count > 20000)
-                    throw std::invalid_argument("noise-top takes a number of windows 0-20000");
-                m_otherWindows = *count;
-            } else if (key == "journal" || key == "state") {
-                continue;  // taken above
-            } else {
-                throw std::invalid_argument("unknown configuration key " + key);
-            }
+            const OwnKey* own = FindOwnKey(key);
+            if (own == nullptr)
+                throw std::invalid_argument("unknown configuration key " + key + " (tradesim.exe --help lists them)");
+            (this->*own->apply)(value);
         }
     }
+
+    static const OwnKey* FindOwnKey(const std::string& key);
+    // The options and every key, from the tables the parsers read.
+    static std::string Help();
+
+    void SetChart(const std::string& value) {
+        const auto fields = SplitQuoted(value, " \t");
+        if (fields.size() != 2 || (fields[0] != "dzh" && fields[0] != "kingtrader"))
+            throw std::invalid_argument("chart takes dzh|kingtrader and a code or off");
+        (fields[0] == "dzh" ? m_dzhStock : m_kingStock) = fields[1];
+    }
+    void SetLogWindow(const std::string& value) { m_logWindow = value != "off"; }
+    void SetOtherWindows(const std::string& value) {
+        const auto count = ReadInteger(value);
+        if (!count || *count < 0 || *count > 20000)
+            throw std::invalid_argument("noise-top takes a number of windows 0-20000");
+        m_otherWindows = static_cast<int>(*count);
+    }
+    // Taken before the others, where an option does not name the file.
+    void TakenFirst(const std::string&) {}
 
     void Start() {
         m_host = std::make_unique<Win32Host>(m_instance);
@@ -151,8 +181,9 @@ public:
         m_host->SetProgram(m_client.get());
         m_host->SetGridText([this] { return m_client->HoldingsText(); });
         m_host->SetCloseHandler([] { ::PostQuitMessage(0); });
+        m_client->SetQuitListener([] { ::PostQuitMessage(0); });
         if (m_logWindow)
-            m_log = std::make_unique<LogWindow>(m_instance, RECT{900, 62, 1280, 640}, m_host->Font());
+            m_log = std::make_unique<LogWindow>(m_instance, Scaled(RECT{900, 62, 1280, 640}, SystemDpi()));
         m_client->SetJournalListener([this](const std::string& line) { OnJournal(line); });
 
         std::vector<ChartWindow::Stock> stocks;
@@ -265,7 +296,7 @@ private:
                    const std::vector<ChartWindow::Stock>& stocks, RECT place) {
         if (stock == "off")
             return;
-        chart = std::make_unique<ChartWindow>(m_instance, program, stocks, place, m_host->Font());
+        chart = std::make_unique<ChartWindow>(m_instance, program, stocks, Scaled(place, SystemDpi()));
         if (!stock.empty() && !chart->Show(stock))
             throw std::invalid_argument("chart stock " + stock + " has no quote");
         Log(std::string("chart ") + (program == ChartWindow::Program::Dzh ? "dzh" : "kingtrader") + " title " +
@@ -334,6 +365,65 @@ private:
     HWND m_control = nullptr;
 };
 
+constexpr OwnKey kOwnKeys[] = {
+    {"chart", "dzh|kingtrader CODE|off", "a 大智慧 or 交易师 window showing the stock, or none (大智慧 on, 交易师 off)",
+     &App::SetChart},
+    {"log-window", "on|off", "the window \"tradesim - 委托记录\" with the journal and the account (on)",
+     &App::SetLogWindow},
+    {"noise-top", "N", "N other programs' windows, hidden and always on top, up to 20000", &App::SetOtherWindows},
+    {"journal", "FILE", "as --journal (the option wins)", &App::TakenFirst},
+    {"state", "FILE", "as --state (the option wins)", &App::TakenFirst},
+};
+
+const OwnKey* App::FindOwnKey(const std::string& key) {
+    for (const OwnKey& own : kOwnKeys) {
+        if (key == own.key)
+            return &own;
+    }
+    return nullptr;
+}
+
+std::string App::Help() {
+    const auto line = [](std::string text, std::string_view value, std::string_view help) {
+        if (!value.empty())
+            text.append(" ").append(value);
+        text = "  " + text;
+        text.resize(std::max<std::size_t>(text.size() + 2, 46), ' ');
+        return text.append(help).append("\r\n");
+    };
+    std::string text =
+        "tradesim.exe: a paper-trading stand-in for the brokerage client \"网上股票交易系统\" and the charts of\r\n"
+        "大智慧 and 交易师, for practising with Kitebar. Nothing leaves this computer.\r\n\r\n"
+        "usage: tradesim.exe [--config FILE] [--journal FILE] [--state FILE] [KEY=VALUE ...]\r\n"
+        "Without arguments it reads tradesim.cfg beside tradesim.exe, when there is one.\r\n\r\noptions:\r\n";
+    for (const Option& option : kOptions)
+        text += line(option.name, option.value, option.help);
+    text += "\r\nconfiguration keys, one \"KEY VALUE\" a line ('#' starts a comment):\r\n";
+    for (const sim::ConfigKeyHelp& key : sim::ClientConfigKeys())
+        text += line(std::string(key.key), key.value, key.help);
+    for (const OwnKey& own : kOwnKeys)
+        text += line(own.key, own.value, own.help);
+    return text;
+}
+
+// To the console or the file tradesim was started with, else in a box: a
+// program of the Windows subsystem has no console of its own.
+void PrintHelp(const std::string& text) {
+    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
+        out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const std::wstring wide = Widen(text);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetConsoleMode(out, &mode)) {
+        ::WriteConsoleW(out, wide.c_str(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else if (out != nullptr && out != INVALID_HANDLE_VALUE &&
+               ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    } else {
+        ::MessageBoxW(nullptr, wide.c_str(), L"tradesim", MB_OK);
+    }
+}
+
 std::vector<std::string> Arguments() {
     int count = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -352,7 +442,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using kb::tradesim::App;
     std::unique_ptr<App> app;
     try {
-        app = std::make_unique<App>(instance, kb::tradesim::Arguments());
+        const std::vector<std::string> args = kb::tradesim::Arguments();
+        for (const std::string& arg : args) {
+            if (arg == "--help" || arg == "-h" || arg == "/?") {
+                kb::tradesim::PrintHelp(App::Help());
+                return 0;
+            }
+        }
+        app = std::make_unique<App>(instance, args);
         app->Start();
         MSG msg;
         while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -4,6 +4,7 @@
 
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
+#include "tradesim/dpi.h"
 
 namespace kb::tradesim {
 
@@ -58,8 +59,8 @@ std::string ChartWindow::TitleFor(Program program, const Stock& stock) {
                                    : "交易师[" + stock.name + "-" + stock.code + "-日线]";
 }
 
-ChartWindow::ChartWindow(HINSTANCE instance, Program program, std::vector<Stock> stocks, RECT place, HFONT font)
-    : m_program(program), m_stocks(std::move(stocks)), m_font(font) {
+ChartWindow::ChartWindow(HINSTANCE instance, Program program, std::vector<Stock> stocks, RECT place)
+    : m_program(program), m_stocks(std::move(stocks)) {
     if (m_stocks.empty())
         throw std::invalid_argument("a chart window needs at least one stock");
     Register(instance, kChartClass, &ChartWindow::Proc);
@@ -67,10 +68,9 @@ ChartWindow::ChartWindow(HINSTANCE instance, Program program, std::vector<Stock>
                                  place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance, this);
     if (m_window == nullptr)
         throw std::runtime_error("cannot create a chart window");
-    m_list =
-        ::CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 10, 10, 220, 300,
-                          m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
-    ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    m_list = ::CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
+                               m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
+    Layout();
     for (const Stock& s : m_stocks)
         ::SendMessageW(m_list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(s.code + " " + s.name).c_str()));
     ShowIndex(0);
@@ -81,6 +81,15 @@ ChartWindow::~ChartWindow() {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
     }
+}
+
+void ChartWindow::Layout() {
+    const int dpi = WindowDpi(m_window);
+    m_font = UiFont(dpi);
+    ::SetWindowPos(m_list, nullptr, Scaled(10, dpi), Scaled(10, dpi), Scaled(220, dpi), Scaled(300, dpi),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    ::InvalidateRect(m_window, nullptr, TRUE);
 }
 
 void ChartWindow::ShowIndex(std::size_t index) {
@@ -135,23 +144,29 @@ LRESULT CALLBACK ChartWindow::Proc(HWND window, UINT message, WPARAM wParam, LPA
             const Stock& s = self->m_stocks[self->m_current];
             const std::wstring line = Widen("模拟行情: " + s.name + " " + s.code);
             ::SetBkMode(paint.dc(), TRANSPARENT);
-            ::TextOutW(paint.dc(), 250, 14, line.c_str(), static_cast<int>(line.size()));
+            const int dpi = WindowDpi(window);
+            ::TextOutW(paint.dc(), Scaled(250, dpi), Scaled(14, dpi), line.c_str(), static_cast<int>(line.size()));
             // A made-up price line, so the window reads as a chart at a glance.
             win32::UniqueHpen pen(
                 ::CreatePen(PS_SOLID, 2, self->m_program == Program::Dzh ? RGB(200, 30, 30) : RGB(30, 90, 200)));
             win32::SelectObjectScope penScope(paint.dc(), pen.get());
-            const int base = client.bottom - 20;
-            ::MoveToEx(paint.dc(), 10, base - 20, nullptr);
+            const int base = client.bottom - Scaled(20, dpi);
+            ::MoveToEx(paint.dc(), Scaled(10, dpi), base - Scaled(20, dpi), nullptr);
             unsigned seed = static_cast<unsigned>(s.code.empty() ? 7 : s.code.back()) * 2654435761u;
-            int y = base - 20;
-            for (int x = 10; x < client.right - 10; x += 8) {
+            int y = base - Scaled(20, dpi);
+            const int top = Scaled(50, dpi);
+            for (int x = Scaled(10, dpi); x < client.right - Scaled(10, dpi); x += Scaled(8, dpi)) {
                 seed = seed * 1103515245u + 12345u;
-                y += static_cast<int>((seed >> 16) % 11) - 5;
-                y = y < 50 ? 50 : (y > base ? base : y);
+                y += Scaled(static_cast<int>((seed >> 16) % 11) - 5, dpi);
+                y = y < top ? top : (y > base ? base : y);
                 ::LineTo(paint.dc(), x, y);
             }
             return 0;
         }
+        case WM_DPICHANGED:
+            TakeSuggestedRect(window, lParam);
+            self->Layout();
+            return 0;
         case WM_CLOSE:
             return 0;  // the chart stays for the session; tradesim closes it
         default:
@@ -160,26 +175,35 @@ LRESULT CALLBACK ChartWindow::Proc(HWND window, UINT message, WPARAM wParam, LPA
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LogWindow::LogWindow(HINSTANCE instance, RECT place, HFONT font) {
+LogWindow::LogWindow(HINSTANCE instance, RECT place) {
     Register(instance, kLogClass, &LogWindow::Proc);
-    m_window =
-        ::CreateWindowExW(0, kLogClass, L"tradesim - 委托记录", WS_OVERLAPPEDWINDOW | WS_VISIBLE, place.left, place.top,
-                          place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance, this);
+    m_window = ::CreateWindowExW(0, kLogClass, L"tradesim - 委托记录", WS_OVERLAPPEDWINDOW, place.left, place.top,
+                                 place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance, this);
     if (m_window == nullptr)
         throw std::runtime_error("cannot create the log window");
-    RECT client{};
-    ::GetClientRect(m_window, &client);
-    const int stateHeight = 130;
     m_state = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"",
-                                WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 0, client.right,
-                                stateHeight, m_window, nullptr, instance, nullptr);
+                                WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 0, 0, 0, m_window,
+                                nullptr, instance, nullptr);
     m_journal = ::CreateWindowExW(
         WS_EX_CLIENTEDGE, L"Edit", L"",
         WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-        0, stateHeight, client.right, client.bottom - stateHeight, m_window, nullptr, instance, nullptr);
-    ::SendMessageW(m_state, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ::SendMessageW(m_journal, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        0, 0, 0, 0, m_window, nullptr, instance, nullptr);
     ::SendMessageW(m_journal, EM_SETLIMITTEXT, 0, 0);
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Layout();
+    ::ShowWindow(m_window, SW_SHOWNORMAL);
+}
+
+void LogWindow::Layout() {
+    const int dpi = WindowDpi(m_window);
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    const int stateHeight = Scaled(130, dpi);
+    ::SetWindowPos(m_state, nullptr, 0, 0, client.right, stateHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_journal, nullptr, 0, stateHeight, client.right, client.bottom - stateHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND edit : {m_state, m_journal})
+        ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(dpi)), TRUE);
 }
 
 LogWindow::~LogWindow() {
@@ -207,6 +231,16 @@ void LogWindow::SetState(const std::string& state) {
 LRESULT CALLBACK LogWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         ::ShowWindow(window, SW_MINIMIZE);
+        return 0;
+    }
+    auto* self = reinterpret_cast<LogWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr && message == WM_DPICHANGED) {
+        TakeSuggestedRect(window, lParam);
+        self->Layout();
+        return 0;
+    }
+    if (self != nullptr && message == WM_SIZE && self->m_journal != nullptr) {
+        self->Layout();
         return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);

@@ -17,7 +17,8 @@ public:
     struct Stock {
         std::string code, name;
     };
-    ChartWindow(HINSTANCE instance, Program program, std::vector<Stock> stocks, RECT place, HFONT font);
+    // place in screen pixels.
+    ChartWindow(HINSTANCE instance, Program program, std::vector<Stock> stocks, RECT place);
     ~ChartWindow();
     ChartWindow(const ChartWindow&) = delete;
     ChartWindow& operator=(const ChartWindow&) = delete;
@@ -31,12 +32,14 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowIndex(std::size_t index);
+    // The list and the font at the window's DPI.
+    void Layout();
 
     Program m_program;
     std::vector<Stock> m_stocks;
     HWND m_window = nullptr;
     HWND m_list = nullptr;
-    HFONT m_font;
+    HFONT m_font = nullptr;
     std::size_t m_current = 0;
 };
 
@@ -57,7 +60,8 @@ private:
 // The sandbox's own window: the journal as it grows and the account now.
 class LogWindow {
 public:
-    LogWindow(HINSTANCE instance, RECT place, HFONT font);
+    // place in screen pixels.
+    LogWindow(HINSTANCE instance, RECT place);
     ~LogWindow();
     LogWindow(const LogWindow&) = delete;
     LogWindow& operator=(const LogWindow&) = delete;
@@ -67,6 +71,8 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The account above the journal, at the window's DPI.
+    void Layout();
     HWND m_window = nullptr;
     HWND m_journal = nullptr;
     HWND m_state = nullptr;

@@ -1,10 +1,13 @@
 #include "tradesim/win32_host.h"
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "core/text.h"
 #include "platform/win32/clipboard_backup.h"
+#include "platform/win32/system_functions.h"
 #include "platform/win32/text.h"
 #include "platform/win32/unique_handle.h"
 
@@ -54,11 +57,11 @@ bool HasFamily(const wchar_t* face) {
 
 // A face with both Chinese and Latin glyphs: under Wine the message font can
 // map to a CJK-only face, and statics and buttons do not fall back per glyph.
-HFONT CreateUiFont() {
+HFONT CreateUiFont(int dpi) {
     for (const wchar_t* face : {L"Microsoft YaHei", L"WenQuanYi Micro Hei", L"SimSun"}) {
         if (HasFamily(face)) {
             LOGFONTW font{};
-            font.lfHeight = -12;
+            font.lfHeight = -Scaled(12, dpi);
             font.lfWeight = FW_NORMAL;
             font.lfCharSet = DEFAULT_CHARSET;
             font.lfQuality = CLEARTYPE_QUALITY;
@@ -70,10 +73,38 @@ HFONT CreateUiFont() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
         if (HFONT created = ::CreateFontIndirectW(&metrics.lfMessageFont))
             return created;
     }
     return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int SystemDpi() {
+    win32::WindowDc screen(nullptr);
+    return screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 96;
+}
+
+int WindowDpi(HWND window) {
+    if (const auto getDpiForWindow = win32::DpiApi().getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return static_cast<int>(dpi);
+    }
+    return SystemDpi();
+}
+
+HFONT UiFont(int dpi) {
+    static std::map<int, win32::UniqueHfont> fonts;
+    win32::UniqueHfont& font = fonts[dpi];
+    if (!font)
+        font.reset(CreateUiFont(dpi));
+    return font.get();
+}
+
+void TakeSuggestedRect(HWND window, LPARAM suggested) {
+    const auto* r = reinterpret_cast<const RECT*>(suggested);
+    ::SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {}  // namespace
@@ -82,7 +113,7 @@ Win32Host::Win32Host(HINSTANCE instance) : m_instance(instance) {
     if (g_host != nullptr)
         throw std::logic_error("one Win32Host per process");
     g_host = this;
-    m_font.reset(CreateUiFont());
+    m_dpi = SystemDpi();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &Win32Host::TimerProc;
@@ -179,12 +210,16 @@ sim::Hwnd Win32Host::CreateHostWindow(sim::Hwnd parent, std::string_view classNa
     }
     if (info.kind == Kind::Top || info.kind == Kind::Grid || info.kind == Kind::Other)
         EnsureClass(wideClass);
-    const HWND window = ::CreateWindowExW(
-        exStyle, wideClass.c_str(), Widen(text).c_str(), style, hints.x, hints.y, hints.width, hints.height,
-        ToHwnd(parent), parent == 0 ? nullptr : reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, nullptr);
+    info.designed = {hints.x, hints.y, hints.x + hints.width, hints.y + hints.height};
+    const int dpi = parent == 0 ? m_dpi : WindowDpi(::GetAncestor(ToHwnd(parent), GA_ROOT));
+    const RECT place = Scaled(info.designed, dpi);
+    const HWND window = ::CreateWindowExW(exStyle, wideClass.c_str(), Widen(text).c_str(), style, place.left, place.top,
+                                          place.right - place.left, place.bottom - place.top, ToHwnd(parent),
+                                          parent == 0 ? nullptr : reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                          m_instance, nullptr);
     if (window == nullptr)
         throw std::runtime_error("cannot create a window of class " + std::string(className));
-    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(dpi)), FALSE);
     // Our own classes already run WindowProc; the system's are subclassed.
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC)) != &Win32Host::WindowProc) {
         info.original = reinterpret_cast<WNDPROC>(
@@ -199,6 +234,10 @@ sim::Hwnd Win32Host::CreateHostWindow(sim::Hwnd parent, std::string_view classNa
 void Win32Host::Adopt(sim::Hwnd window, sim::Hwnd newParent) {
     const HWND child = ToHwnd(window);
     ::SetParent(child, ToHwnd(newParent));
+    // Made under a hidden holder at the system's DPI: now at its new top's,
+    // should that window have moved to a display of another.
+    if (const HWND top = ::GetAncestor(child, GA_ROOT); WindowDpi(top) != m_dpi)
+        Rescale(top);
     ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
@@ -359,6 +398,13 @@ LRESULT Win32Host::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 Guard([&] { m_program->OnKeyDown(FromHwnd(window), static_cast<std::uint8_t>(wParam), ctrl); });
             }
             break;
+        case WM_DPICHANGED:
+            if (info.kind == Kind::Top) {
+                TakeSuggestedRect(window, lParam);
+                Rescale(window);
+                return 0;
+            }
+            break;
         case WM_PAINT:
             if (info.kind == Kind::Grid || (info.kind == Kind::Panel && info.group)) {
                 Paint(window, info);
@@ -389,38 +435,61 @@ LRESULT Win32Host::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return CallOriginal(window, message, wParam, lParam);
 }
 
+void Win32Host::Rescale(HWND top) {
+    std::pair<Win32Host*, int> scaling(this, WindowDpi(top));
+    ::EnumChildWindows(
+        top,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto* self = reinterpret_cast<std::pair<Win32Host*, int>*>(param);
+            const auto it = self->first->m_windows.find(child);
+            if (it != self->first->m_windows.end()) {
+                const RECT place = Scaled(it->second.designed, self->second);
+                ::SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left,
+                               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont(self->second)), TRUE);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&scaling));
+}
+
 void Win32Host::Paint(HWND window, const Info& info) {
     win32::PaintScope paint(window);
     const HDC dc = paint.dc();
     RECT client{};
     ::GetClientRect(window, &client);
-    win32::SelectObjectScope font(dc, m_font.get());
+    const int dpi = WindowDpi(window);
+    win32::SelectObjectScope font(dc, UiFont(dpi));
     ::SetBkMode(dc, TRANSPARENT);
     if (info.kind == Kind::Grid) {
         ::FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         const std::string text = m_gridText ? m_gridText() : std::string();
-        const INT tabs[] = {64, 128, 190, 252, 314, 392, 456, 540, 630};
-        int y = 2;
+        INT tabs[] = {64, 128, 190, 252, 314, 392, 456, 540, 630};
+        for (INT& tab : tabs)
+            tab = Scaled(tab, dpi);
+        const int row = Scaled(18, dpi);
+        int y = Scaled(2, dpi);
         bool header = true;
         for (const std::string& line : SplitLines(text)) {
             const std::wstring wide = Widen(line);
             if (header) {
-                RECT band{client.left, y, client.right, y + 18};
+                RECT band{client.left, y, client.right, y + row};
                 ::FillRect(dc, &band, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
             }
-            ::TabbedTextOutW(dc, 4, y + 1, wide.c_str(), static_cast<int>(wide.size()), 9, tabs, 4);
-            y += 18;
+            ::TabbedTextOutW(dc, Scaled(4, dpi), y + 1, wide.c_str(), static_cast<int>(wide.size()), 9, tabs,
+                             Scaled(4, dpi));
+            y += row;
             header = false;
         }
         return;
     }
     RECT frame = client;
-    frame.top += 8;
+    frame.top += Scaled(8, dpi);
     ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     const std::wstring caption = Widen(TextOf(window));
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-    ::TextOutW(dc, 10, 0, caption.c_str(), static_cast<int>(caption.size()));
+    ::TextOutW(dc, Scaled(10, dpi), 0, caption.c_str(), static_cast<int>(caption.size()));
 }
 
 }  // namespace kb::tradesim

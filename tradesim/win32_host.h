@@ -9,12 +9,10 @@
 #include "platform/win32/unique_handle.h"
 #include "sim/client/client_host.h"
 #include "sim/client/trading_client.h"
+#include "tradesim/dpi.h"
 #include "tradesim/win32.h"
 
 namespace kb::tradesim {
-
-// The font tradesim's windows use (the caller owns it).
-HFONT CreateUiFont();
 
 // Hosts the trading client model in real Win32 windows of the classes the
 // bar looks for, and turns the messages those windows receive (WM_SETTEXT,
@@ -38,7 +36,6 @@ public:
     // An exception thrown by the model inside a window procedure, kept until
     // the message loop can rethrow it.
     void RethrowPending();
-    HFONT Font() const { return m_font.get(); }
 
     // ---- sim::WindowLayout
     void NextWindow(const sim::WindowHints& hints) override { m_next = hints; }
@@ -67,6 +64,7 @@ private:
         Kind kind = Kind::Other;
         WNDPROC original = nullptr;
         bool group = false;
+        RECT designed{};  // in its parent, in 96-DPI pixels
     };
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,11 +72,13 @@ private:
     LRESULT CallOriginal(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void EnsureClass(const std::wstring& name);
     void Paint(HWND window, const Info& info);
+    // Every control of the top window placed and lettered at its DPI.
+    void Rescale(HWND top);
     // Runs a model callback; an exception is stored, never let through.
     void Guard(const std::function<void()>& call);
 
     HINSTANCE m_instance;
-    win32::UniqueHfont m_font;
+    int m_dpi = 96;
     HWND m_timerWindow = nullptr;
     sim::HostedProgram* m_program = nullptr;
     std::function<std::string()> m_gridText;

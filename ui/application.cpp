@@ -19,6 +19,10 @@ void Application::ShowMessage(const std::string& text) {
     m_backend.ShowMessageBox(m_mainForm, m_title, text);
 }
 
+bool Application::Confirm(const std::string& text) {
+    return m_backend.ShowConfirmBox(m_mainForm, m_title, text);
+}
+
 void Application::Dispatch(const std::function<void()>& handler) {
     try {
         handler();

@@ -31,6 +31,8 @@ public:
 
     // A simple modal message box, with the title as caption.
     void ShowMessage(const std::string& text);
+    // A modal question with 确定 and 取消, 取消 the default: true for 确定.
+    bool Confirm(const std::string& text);
     // Runs one event handler. A CommandError or any other std::exception
     // that escapes ends the handler; its message is shown and the program
     // goes on.

@@ -46,6 +46,9 @@ public:
     virtual void TrackPopup(PopupMenu& menu, Point screen) = 0;
     // A modal box: the caption, the text and one OK button.
     virtual void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) = 0;
+    // A modal box with 确定 and 取消, 取消 the default button (Enter or Esc
+    // says no): true when the user chose 确定.
+    virtual bool ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) = 0;
 
     virtual void StartTimer(Timer& timer) = 0;
     virtual void StopTimer(Timer& timer) = 0;
@@ -79,8 +82,6 @@ public:
     // one still showing.
     virtual void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) = 0;
 
-    // The system About box with the program icon.
-    virtual void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) = 0;
     // Asks the message loop to end (WM_QUIT); takes effect when it runs.
     virtual void Terminate() = 0;
     virtual void RunMessageLoop() = 0;

@@ -136,6 +136,10 @@ bool Control::ContextPopup(Point screen) {
     return true;
 }
 
+void Control::HandleFocus(bool focused) {
+    Raise(focused ? OnEnter : OnExit);
+}
+
 void Control::Changed(Property what) {
     if (m_peer)
         m_peer->Changed(what);

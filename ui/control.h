@@ -13,10 +13,24 @@ class Application;
 class Form;
 class PopupMenu;
 
-enum class ControlKind { Form, Button, Edit, CheckBox, ComboBox, Memo, Label, Panel, GroupBox, Image };
+enum class ControlKind { Form, Button, Edit, CheckBox, ComboBox, Memo, Label, Panel, GroupBox, Image, HotKey };
 
 // The piece of state that changed, so that a backend updates only that.
-enum class Property { Bounds, Text, Font, Color, Visible, Enabled, Checked, Items, ItemIndex, Hint, Picture, Cursor };
+enum class Property {
+    Bounds,
+    Text,
+    Font,
+    Color,
+    Visible,
+    Enabled,
+    Checked,
+    Items,
+    ItemIndex,
+    Hint,
+    Picture,
+    Cursor,
+    Value,
+};
 
 enum class Cursor { Default, SizeAll, HandPoint };
 
@@ -89,6 +103,9 @@ public:
     std::function<void(std::uint16_t& key, ShiftState shift)> OnKeyDown;
     // key 0 discards the character.
     std::function<void(char32_t& key)> OnKeyPress;
+    // The control took the keyboard focus, and lost it.
+    std::function<void()> OnEnter;
+    std::function<void()> OnExit;
 
     // A click exactly as the mouse gives one: the control's own reaction
     // (a check box toggles) and then OnClick.
@@ -111,6 +128,8 @@ public:
     // menu with this control as its popup component. False when the control
     // carries no menu (the control's own menu, if any, applies).
     bool ContextPopup(Point screen);
+    // The control took (true) or lost the keyboard focus.
+    void HandleFocus(bool focused);
     // The real control reports a change the user made.
     void SyncText(const std::string& text) { m_text = text; }
     void SyncBounds(const Rect& bounds) { m_bounds = bounds; }

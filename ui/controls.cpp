@@ -120,4 +120,18 @@ void Image::SetPicture(const std::string& resource) {
     Changed(Property::Picture);
 }
 
+HotKeyBox::HotKeyBox(Control* parent, std::string name) : Control(parent, std::move(name), ControlKind::HotKey) {
+    SetTabStop(true);
+}
+
+void HotKeyBox::SetValue(std::uint32_t value) {
+    m_value = value;
+    Changed(Property::Value);
+}
+
+void HotKeyBox::HandleKeysPressed(std::uint32_t value) {
+    m_value = value;
+    Raise(OnChange);
+}
+
 }  // namespace kb::ui

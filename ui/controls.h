@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,24 @@ public:
 private:
     std::string m_picture;
     bool m_transparent = false;
+};
+
+// The box a key combination is pressed into (msctls_hotkey32 on Windows).
+// Its value is a global hotkey as WM_HOTKEY reports one: the RegisterHotKey
+// modifiers (hotkey::kAlt ... in backend.h) in the low word, the virtual
+// key in the high word; 0 for none. While only modifiers are held its value
+// has no key.
+class HotKeyBox : public Control {
+public:
+    HotKeyBox(Control* parent, std::string name);
+    std::uint32_t Value() const { return m_value; }
+    void SetValue(std::uint32_t value);
+    // The user pressed keys in the box (not raised for SetValue).
+    std::function<void()> OnChange;
+    void HandleKeysPressed(std::uint32_t value);
+
+private:
+    std::uint32_t m_value = 0;
 };
 
 }  // namespace kb::ui

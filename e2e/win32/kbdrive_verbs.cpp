@@ -253,10 +253,14 @@ std::string ComboPick(const Args& a) {
     HWND list = nullptr;
     if (!WaitUntil(5000, [&] { return Ask(w, CB_GETDROPPEDSTATE) != 0 && (list = FindTop("ComboLBox")) != nullptr; }))
         return "fail ComboBox #" + a[2] + " did not drop its list " + InputState();
-    const int first = static_cast<int>(Ask(list, LB_GETTOPINDEX));
     const int height = static_cast<int>(Ask(list, LB_GETITEMHEIGHT));
     RECT client{};
     ::GetClientRect(list, &client);
+    // An item below the open part of a long list is scrolled to, as the
+    // wheel would.
+    if (height > 0 && (index + 1) * height > client.bottom)
+        Ask(list, LB_SETTOPINDEX, static_cast<WPARAM>(index));
+    const int first = static_cast<int>(Ask(list, LB_GETTOPINDEX));
     if (height <= 0 || index < first || (index - first + 1) * height > client.bottom)
         return "fail item " + a[3] + " is not in the open list of ComboBox #" + a[2];
     POINT item{client.right / 2, (index - first) * height + height / 2};

@@ -9,6 +9,7 @@ namespace kb::settings {
 namespace {
 
 constexpr int kFontHeight = 12;
+constexpr int kClientHeight = 550;
 constexpr int kComboHeight = 20;
 constexpr int kCheckBoxHeight = 17;
 // A check box's caption starts this far right of its left edge.
@@ -85,10 +86,11 @@ void TfrmSetting::CreateParams(ui::WindowParams& params) {
 
 void TfrmSetting::SetUpControls() {
     SetText("设置");
-    SetBounds(371, 208, 640, 468);
+    SetBounds(371, 208, 640, 577);
     // What that window held inside a classic frame, so that a thicker frame
-    // does not cut off the code table's bottom and right edge.
-    SetClientSize(632, 441);
+    // does not cut off the code table's bottom and right edge; below the
+    // groups of the settings the hotkeys and the confirmation.
+    SetClientSize(632, kClientHeight);
     SetShowHint(true);
     SetIcon("SETTINGSICON");
     SetFont(SongTi());
@@ -145,7 +147,7 @@ void TfrmSetting::SetUpControls() {
     Memo1.SetVerticalScrollBar(true);
     Memo1.SetHint("代码对照表，对于不能识别的代码请手工添加更新");
 
-    group(GroupBox1, 7, 59, 473, 377, "交委托易设置");
+    group(GroupBox1, 7, 59, 473, 377, "委托交易设置");
     group(GroupBox3, 12, 21, 449, 49, GroupOf(name::wtSH));
     label(Label3, 5, 22, LabelOf(name::wtSH));
     combo(wtSH, 42, 18, 165);
@@ -181,6 +183,18 @@ void TfrmSetting::SetUpControls() {
     label(Label8, 111, 127, LabelOf(name::edPWD2));
     edPWD2.SetBounds(191, 123, 179, 20);
 
+    group(GroupBox7, 7, 443, 618, 76, "全局热键");
+    label(Label9, 12, 24, "命令：");
+    combo(cbHotKeyCommand, 48, 20, 206);
+    cbHotKeyCommand.SetStyle(ui::ComboStyle::DropDownList);
+    cbHotKeyCommand.SetHint("选择要设置热键的命令，列表里写着每个命令现在的热键");
+    label(Label10, 268, 24, "热键：");
+    HotKey1.SetBounds(304, 20, 130, 20);
+    HotKey1.SetHint("在这里按下新的组合键，例如 Ctrl+Alt+Q");
+    button(btClearHotKey, 446, 18, "清除", "这个命令不用热键");
+    Label12.SetBounds(12, 52, 594, kFontHeight);
+    checkBox(cbConfirmSell, 19, 527);
+
     ui::OpenFileOptions& file = dlg.Options();
     file.title = "选择网上交易系统的位置";
     file.fileName = "reader.exe";
@@ -206,6 +220,11 @@ void TfrmSetting::ConnectEvents() {
     btSort.OnClick = [this] { btSortClick(); };
     btSort2.OnClick = [this] { btSort2Click(); };
     Memo1.OnChange = [this] { m_codeTable.Edit(Memo1.Text()); };
+    cbHotKeyCommand.OnChange = [this] { cbHotKeyCommandChange(); };
+    HotKey1.OnChange = [this] { HotKey1Change(); };
+    HotKey1.OnEnter = [this] { HotKey1Enter(); };
+    HotKey1.OnExit = [this] { HotKey1Exit(); };
+    btClearHotKey.OnClick = [this] { btClearHotKeyClick(); };
 }
 
 ui::Control& TfrmSetting::SettingControl(std::string_view name) const {
@@ -260,7 +279,12 @@ void TfrmSetting::BindSettings() {
         }
         ShowSetting(m_bound.back());
     }
+    ShowHotKeys();
     m_settings.SetChangeListener([this](std::string_view name) {
+        if (name.starts_with(HotKeyValueName(""))) {
+            ShowHotKeys();
+            return;
+        }
         for (const Bound& bound : m_bound) {
             if (bound.def->name == name)
                 ShowSetting(bound);

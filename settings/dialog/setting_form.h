@@ -83,6 +83,14 @@ public:
     ui::Edit edPWD{&GroupBox5, "edPWD"};
     ui::Label Label8{&GroupBox5, "Label8"};
     ui::Edit edPWD2{&GroupBox5, "edPWD2"};
+    ui::GroupBox GroupBox7{this, "GroupBox7"};
+    ui::Label Label9{&GroupBox7, "Label9"};
+    ui::ComboBox cbHotKeyCommand{&GroupBox7, "cbHotKeyCommand"};
+    ui::Label Label10{&GroupBox7, "Label10"};
+    ui::HotKeyBox HotKey1{&GroupBox7, "HotKey1"};
+    ui::Button btClearHotKey{&GroupBox7, "btClearHotKey"};
+    ui::Label Label12{&GroupBox7, "Label12"};
+    ui::CheckBox cbConfirmSell{this, "cbConfirmSell"};
 
     ui::ColorDialog ColorDialog1{GetApp().GetBackend()};
     ui::FontDialog FontDialog1{GetApp().GetBackend()};
@@ -107,6 +115,13 @@ public:
     void btDeleteClick();
     void btSortClick();
     void btSort2Click();
+    // The hotkeys: the command chosen in cbHotKeyCommand, keys pressed in
+    // HotKey1 (refused there when something holds them), 清除.
+    void cbHotKeyCommandChange();
+    void HotKey1Change();
+    void HotKey1Enter();
+    void HotKey1Exit();
+    void btClearHotKeyClick();
 
     // The control a setting is edited with.
     ui::Control& SettingControl(std::string_view name) const;
@@ -123,6 +138,12 @@ private:
     // control only where they differ (a rewritten text moves the caret).
     void ShowSetting(const Bound& bound);
     void ShowMessage(const std::string& text) { GetApp().ShowMessage(text); }
+    // The command cbHotKeyCommand shows; the first when none is selected.
+    const HotKeyCommand& ChosenHotKeyCommand() const;
+    // Lists every command with its hotkey and shows the chosen one's.
+    void ShowHotKeys();
+    // The line under the hotkey box: what changed, or why nothing did.
+    void TellHotKey(const std::string& text, bool refused);
 
     SettingsBar& m_bar;
     Settings& m_settings;

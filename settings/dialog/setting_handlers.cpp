@@ -1,6 +1,7 @@
 // The settings dialog's handlers: the bar's colour and font, the colour
 // picker, the sample panel, the trading client's path, the preset buttons
 // and the code table's load and save.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -119,6 +120,80 @@ void TfrmSetting::btSortClick() {
 void TfrmSetting::btSort2Click() {
     if (settings::SortPresets(m_settings, false))
         m_bar.PresetsChanged();
+}
+
+const HotKeyCommand& TfrmSetting::ChosenHotKeyCommand() const {
+    const std::span<const HotKeyCommand> commands = HotKeyCommands();
+    const int index = cbHotKeyCommand.ItemIndex();
+    return index >= 0 && index < static_cast<int>(commands.size()) ? commands[static_cast<std::size_t>(index)]
+                                                                   : commands.front();
+}
+
+void TfrmSetting::ShowHotKeys() {
+    std::vector<std::string> items;
+    for (const HotKeyCommand& command : HotKeyCommands()) {
+        const std::string key = HotKeyText(m_settings.GetHotKey(command.name));
+        items.push_back(std::string(command.caption) + "　" + (key.empty() ? "（无）" : key));
+    }
+    const int chosen = std::max(cbHotKeyCommand.ItemIndex(), 0);
+    if (cbHotKeyCommand.Items() != items) {
+        cbHotKeyCommand.SetItems(std::move(items));
+        cbHotKeyCommand.SetItemIndex(chosen);
+    }
+    const HotKey shown = m_settings.GetHotKey(ChosenHotKeyCommand().name);
+    if (HotKey1.Value() != shown)
+        HotKey1.SetValue(shown);
+}
+
+void TfrmSetting::TellHotKey(const std::string& text, bool refused) {
+    ui::Font font = Label12.GetFont();
+    font.color = refused ? ui::colors::kRed : ui::colors::kBlack;
+    Label12.SetFont(font);
+    Label12.SetText(text);
+}
+
+void TfrmSetting::cbHotKeyCommandChange() {
+    ShowHotKeys();
+    TellHotKey({}, false);
+}
+
+void TfrmSetting::HotKey1Change() {
+    const HotKey pressed = HotKey1.Value();
+    // Modifiers alone so far: the key is still to come.
+    if (HotKeyVirtualKey(pressed) == 0)
+        return;
+    const HotKeyCommand& command = ChosenHotKeyCommand();
+    const std::string caption(command.caption);
+    if (pressed == m_settings.GetHotKey(command.name))
+        return;
+    std::string refusal = HotKeyRefusal(m_settings, command.name, pressed);
+    if (refusal.empty() && !m_bar.HotKeyFree(command.name, pressed))
+        refusal = HotKeyText(pressed) + " 已被另一个程序占用";
+    if (!refusal.empty()) {
+        HotKey1.SetValue(m_settings.GetHotKey(command.name));
+        TellHotKey(refusal + "，“" + caption + "”的热键没有改。", true);
+        return;
+    }
+    m_settings.SetHotKey(command.name, pressed);
+    m_bar.HotKeysChanged();
+    TellHotKey("“" + caption + "”的热键现在是 " + HotKeyText(pressed) + "，在任何程序里都有效。", false);
+}
+
+void TfrmSetting::HotKey1Enter() {
+    m_bar.HoldHotKeys(true);
+}
+
+void TfrmSetting::HotKey1Exit() {
+    m_bar.HoldHotKeys(false);
+    // A combination left half pressed is not the command's.
+    HotKey1.SetValue(m_settings.GetHotKey(ChosenHotKeyCommand().name));
+}
+
+void TfrmSetting::btClearHotKeyClick() {
+    const HotKeyCommand& command = ChosenHotKeyCommand();
+    m_settings.SetHotKey(command.name, 0);
+    m_bar.HotKeysChanged();
+    TellHotKey("“" + std::string(command.caption) + "”现在没有热键。", false);
 }
 
 }  // namespace kb::settings

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string_view>
+
+#include "settings/hotkeys.h"
 #include "settings/settings_store.h"
 #include "ui/types.h"
 
@@ -12,6 +15,15 @@ public:
     virtual void SetBarFont(const ui::Font& font) = 0;
     // The preset list changed: the quantity menu's preset items follow it.
     virtual void PresetsChanged() = 0;
+    // Whether the system would give the bar the hotkey for the command: no
+    // other program holds it. The command's own hotkey counts as free.
+    virtual bool HotKeyFree(std::string_view command, HotKey hotKey) = 0;
+    // The hotkeys in the settings changed: the bar registers them.
+    virtual void HotKeysChanged() = 0;
+    // While held (the hotkey box has the keyboard) the bar lets go of its
+    // hotkeys, so that the keys pressed there reach the box and start no
+    // command.
+    virtual void HoldHotKeys(bool held) = 0;
 };
 
 }  // namespace kb::settings

@@ -139,28 +139,57 @@ const char* SetQuote(ClientConfig& c, const Value& v) {
     return nullptr;
 }
 
-const std::map<std::string, Setter, std::less<>> kSetters = {
-    {"title", SetText<&ClientConfig::title>},
-    {"cash", SetCash},
-    {"account", SetText<&ClientConfig::account>},
-    {"trade-password", SetText<&ClientConfig::tradePassword>},
-    {"comm-password", SetText<&ClientConfig::commPassword>},
-    {"start", SetStart},
-    {"login-edits", SetLoginEdits},
-    {"switch-delay", SetDelay<&ClientConfig::pageSwitchDelayMs>},
-    {"quote-delay", SetDelay<&ClientConfig::quoteDelayMs>},
-    {"noise-page", SetControlCount<&ClientConfig::extraPageControls>},
-    {"noise-main", SetControlCount<&ClientConfig::extraMainControls>},
-    {"start-page", SetStartPage},
-    {"answer", SetAnswer},
-    {"notice", SetText<&ClientConfig::startNotice>},
-    {"clear-holdings", ClearHoldings},
-    {"clear-quotes", ClearQuotes},
-    {"holding", AddHolding},
-    {"quote", SetQuote},
+struct Key {
+    ConfigKeyHelp help;
+    Setter set;
 };
 
+// The one table of the keys: the parser reads it, and tradesim's --help
+// prints it.
+const Key kKeys[] = {
+    {{"title", "TEXT", "the main window's title (网上股票交易系统5.0)"}, SetText<&ClientConfig::title>},
+    {{"cash", "YUAN", "the account's cash (100000)"}, SetCash},
+    {{"account", "TEXT", "the account the login window takes"}, SetText<&ClientConfig::account>},
+    {{"trade-password", "TEXT", "the trading password it takes"}, SetText<&ClientConfig::tradePassword>},
+    {{"comm-password", "TEXT", "the communication password it takes"}, SetText<&ClientConfig::commPassword>},
+    {{"start", "main|login", "open the main window, or the login window first"}, SetStart},
+    {{"login-edits", "enabled|disabled", "the login window's password boxes take no text while disabled"},
+     SetLoginEdits},
+    {{"switch-delay", "MS", "from F6 (or another page key) until the page shows, 0-5000 (150)"},
+     SetDelay<&ClientConfig::pageSwitchDelayMs>},
+    {{"quote-delay", "MS", "from a code set until the quote labels are filled, 0-5000 (40)"},
+     SetDelay<&ClientConfig::quoteDelayMs>},
+    {{"noise-page", "N", "hidden controls in the order page ahead of its own, up to 20000"},
+     SetControlCount<&ClientConfig::extraPageControls>},
+    {{"noise-main", "N", "hidden controls in the main window ahead of the page, up to 20000"},
+     SetControlCount<&ClientConfig::extraMainControls>},
+    {{"start-page", "order|buy|sell|cancel|query", "the page the main window shows first (query)"}, SetStartPage},
+    {{"answer", "none|confirm|result|error", "what the order and cancel buttons answer with (none)"}, SetAnswer},
+    {{"notice", "TEXT", "a box over the main window as it opens"}, SetText<&ClientConfig::startNotice>},
+    {{"clear-holdings", "", "no holdings (before holding lines)"}, ClearHoldings},
+    {{"clear-quotes", "", "no quotes (before quote lines)"}, ClearQuotes},
+    {{"holding", "CODE NAME BALANCE AVAILABLE COST", "a holding, replacing one of the same code"}, AddHolding},
+    {{"quote", "CODE NAME ASK1..ASK5 BID1..BID5 LAST", "a stock's five levels and last price; a level may be -"},
+     SetQuote},
+};
+
+const Key* FindKey(std::string_view key) {
+    for (const Key& k : kKeys) {
+        if (k.help.key == key)
+            return &k;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::vector<ConfigKeyHelp> ClientConfigKeys() {
+    std::vector<ConfigKeyHelp> keys;
+    keys.reserve(std::size(kKeys));
+    for (const Key& k : kKeys)
+        keys.push_back(k.help);
+    return keys;
+}
 
 ClientConfig ClientConfig::Example() {
     ClientConfig c;
@@ -198,13 +227,13 @@ ConfigResult ParseClientConfig(std::string_view text, ClientConfig base) {
         const auto space = line.find_first_of(" \t");
         const std::string key = line.substr(0, space);
         const std::string value = space == std::string::npos ? std::string() : Trim(line.substr(space));
-        const auto setter = kSetters.find(key);
-        if (setter == kSetters.end()) {
+        const Key* known = FindKey(key);
+        if (known == nullptr) {
             result.other.emplace_back(key, value);
             continue;
         }
         const std::vector<std::string> fields = SplitQuoted(value, " \t");
-        if (const char* expected = setter->second(result.config, {value, fields}))
+        if (const char* expected = known->set(result.config, {value, fields}))
             result.errors.push_back("line " + std::to_string(lineNumber) + ": " + expected + ": " + line);
     }
     return result;

@@ -122,9 +122,12 @@ void TradingClient::OpenMain() {
     const Hwnd toolbar = Create(m_main, "AfxControlBar42s", 59419, "", {0, 0, 900, 28});
     static const std::array<std::string_view, 9> tools = {
         "买入[F1]", "卖出[F2]", "撤单[F3]", "查询[F4]", "双向委托[F6]", "刷新[F5]", "修改密码", "锁屏", "退出"};
-    for (std::size_t i = 0; i < tools.size(); ++i)
-        Create(toolbar, "Button", 32771 + static_cast<std::int32_t>(i), tools[i],
-               {4 + static_cast<int>(i) * 88, 2, 84, 24});
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        const Hwnd tool = Create(toolbar, "Button", 32771 + static_cast<std::int32_t>(i), tools[i],
+                                 {4 + static_cast<int>(i) * 88, 2, 84, 24});
+        if (tools[i] == "退出")
+            m_quitButton = tool;
+    }
     const Hwnd tree = Create(m_main, "AfxWnd42s", 59650, "", {0, 30, 120, 500});
     static const std::array<std::string_view, 12> items = {"买入",     "卖出",     "撤单",     "双向委托",
                                                            "查询",     "资金股份", "当日委托", "当日成交",

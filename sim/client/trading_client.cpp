@@ -52,7 +52,7 @@ void TradingClient::Stop() {
         m_host.DestroyHostWindow(m_main);
     if (m_holder != 0)
         m_host.DestroyHostWindow(m_holder);
-    m_main = m_pane = m_pageWindow = m_holder = 0;
+    m_main = m_pane = m_pageWindow = m_holder = m_quitButton = 0;
     m_page = {};
     m_prebuilt = {};
     m_prebuiltNames.clear();
@@ -253,6 +253,10 @@ void TradingClient::OnClick(Hwnd window) {
         TryLogin();
     } else if (window == m_login.cancel) {
         Log("login cancelled");
+    } else if (window == m_quitButton) {
+        Log("quit");
+        if (m_onQuit)
+            m_onQuit();
     } else if (window == m_page.buy.button) {
         OrderButton(Side::Buy);
     } else if (window == m_page.sell.button) {

@@ -54,15 +54,8 @@ struct ClientConfig {
 };
 
 // Reads the line format tradesim takes, one "key value" per line ('#'
-// starts a comment). Starts from base; each error names its line.
-//   title, cash (yuan), account, trade-password, comm-password,
-//   start main|login, login-edits enabled|disabled, switch-delay ms,
-//   quote-delay ms, start-page order|buy|sell|cancel|query,
-//   noise-page N, noise-main N (extra hidden controls, up to 20000),
-//   answer none|confirm|result|error, notice TEXT,
-//   clear-holdings, clear-quotes,
-//   holding CODE NAME BALANCE AVAILABLE COST,
-//   quote CODE NAME ASK1 … ASK5 BID1 … BID5 LAST   (a level may be "-")
+// starts a comment), with the keys of ClientConfigKeys(). Starts from base;
+// each error names its line.
 struct ConfigResult {
     ClientConfig config;
     std::vector<std::string> errors;
@@ -70,6 +63,15 @@ struct ConfigResult {
     std::vector<std::pair<std::string, std::string>> other;
 };
 ConfigResult ParseClientConfig(std::string_view text, ClientConfig base = ClientConfig::Example());
+
+// A configuration key: its name, what its value looks like and what it sets.
+struct ConfigKeyHelp {
+    std::string_view key;
+    std::string_view value;
+    std::string_view help;
+};
+// Every key ParseClientConfig knows, in the order a help lists them.
+std::vector<ConfigKeyHelp> ClientConfigKeys();
 
 // Geometry and style hints for hosts that show real windows; the in-memory
 // desktop ignores them.
@@ -159,6 +161,8 @@ public:
     std::vector<std::string> JournalWith(std::string_view fragment) const;
     // Called with every new journal line (tradesim writes them to a file).
     void SetJournalListener(std::function<void(const std::string&)> listener) { m_listener = std::move(listener); }
+    // Called when the trader presses the toolbar's 退出: the host ends.
+    void SetQuitListener(std::function<void()> listener) { m_onQuit = std::move(listener); }
 
 private:
     struct SideControls {
@@ -228,6 +232,8 @@ private:
     PaperAccount m_account;
 
     Hwnd m_main = 0;
+    Hwnd m_quitButton = 0;
+    std::function<void()> m_onQuit;
     Hwnd m_pane = 0;  // the main window's page area
     Hwnd m_pageWindow = 0;
     std::string m_pageName;

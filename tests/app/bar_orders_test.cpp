@@ -300,5 +300,21 @@ TEST(BarOrders, AQuantityToolStoppedByADialog_IsToldButNotJournalled) {
     EXPECT_FALSE(fs::exists(t.local / "Kitebar" / "orders-20261223.csv"));
 }
 
+// A client that asks to confirm each order (its 委托确认) holds a walk over
+// the holdings at its box: the first sell waits there for the trader, and
+// the bar enters nothing behind the box, so the others are not sent. The
+// one balloon at the end says so for each.
+TEST(BarOrders, AClientThatAsksToConfirmEachOrder_StopsAWalkAtItsBox) {
+    Trader t(sim::Answer::Confirm);
+    t.bar->miSellAll.Click();
+    EXPECT_EQ(t.client.JournalWith("click SellButton").size(), 1u);
+    EXPECT_EQ(t.client.Dialogs().size(), 1u);
+    EXPECT_TRUE(t.client.Orders().empty());  // the first waits for 确认 in the client
+    ASSERT_EQ(t.backend.Balloons().size(), 1u);
+    const std::string& body = t.backend.Balloons()[0].text;
+    EXPECT_NE(body.find("【委托确认】"), std::string::npos) << body;
+    EXPECT_NE(body.find("交易系统有对话框没有关闭"), std::string::npos) << body;
+}
+
 }  // namespace
 }  // namespace kb::app

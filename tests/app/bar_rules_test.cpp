@@ -53,16 +53,5 @@ TEST(CodeKeyAllowed, DigitsDotAndBackspaceOnly) {
         EXPECT_FALSE(CodeKeyAllowed(key)) << static_cast<int>(key);
 }
 
-TEST(IsCtrlOnly, IgnoresTheNoRepeatBit_ButNoOtherModifier) {
-    using namespace ui::hotkey;
-    EXPECT_TRUE(IsCtrlOnly(kControl));
-    EXPECT_TRUE(IsCtrlOnly(kControl | kNoRepeat));
-    EXPECT_FALSE(IsCtrlOnly(kControl | kShift));
-    EXPECT_FALSE(IsCtrlOnly(kControl | kAlt | kNoRepeat));
-    EXPECT_FALSE(IsCtrlOnly(kControl | kWin));
-    EXPECT_FALSE(IsCtrlOnly(0));
-    EXPECT_FALSE(IsCtrlOnly(kNoRepeat));
-}
-
 }  // namespace
 }  // namespace kb::app

@@ -66,9 +66,9 @@ struct ControlRow {
 TEST_F(MainForm, ControlsInTabOrder_WithPlaceCaptionFontAndHint) {
     const ControlRow rows[] = {
         {"moveit", {0, 0, 31, 26}, "", "MS Sans Serif", 11, ui::colors::kWhite, false, "移动位置"},
-        {"btBuy", {31, 0, 92, 26}, "买", "宋体", 20, ui::colors::kRed, false, "买入，全局热键Ctrol+F11"},
+        {"btBuy", {31, 0, 92, 26}, "买", "宋体", 20, ui::colors::kRed, false, "买入，全局热键Ctrl+F11"},
         {"code", {95, 0, 176, 26}, "", "宋体", 21, ui::colors::kAqua, true, "代码"},
-        {"btSell", {179, 0, 240, 26}, "卖", "宋体", 20, ui::colors::kLime, true, "卖出,，全局热键Ctrol+F12"},
+        {"btSell", {179, 0, 240, 26}, "卖", "宋体", 20, ui::colors::kLime, true, "卖出，全局热键Ctrl+F12"},
         {"count",
          {242, 0, 330, 26},
          "",
@@ -533,9 +533,25 @@ TEST_F(MainForm, Exit_SavesTheSettingsAndEndsTheProgram) {
     EXPECT_TRUE(b.Traced("SaveSettings"));
 }
 
-TEST_F(MainForm, About_ShowsTheProgramVersion) {
+TEST_F(MainForm, About_ShowsTheBarsOwnBoxModally_WithVersionAndBuild) {
     bar.miAboutClick();
-    EXPECT_EQ(backend.AboutBoxes(), (std::vector<std::string>{"Kitebar " KB_VERSION_TEXT}));
+    TfrmAbout* about = bar.AboutBox();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(backend.ModalForms(), (std::vector<ui::Form*>{about}));
+    EXPECT_EQ(about->Params().owner, &bar);
+    EXPECT_EQ(about->Text(), "关于 Kitebar");
+    EXPECT_EQ(about->lbName.Text(), "Kitebar " KB_VERSION_TEXT);
+    const std::string build = KB_VERSION_BUILD;
+    EXPECT_EQ(about->lbVersion.Text(), "版本 " KB_VERSION_TEXT + (build.empty() ? "" : "（构建 " + build + "）"));
+    EXPECT_FALSE(about->lbProfile.Visible());  // no client profile yet
+    EXPECT_NE(about->lbLicence.Text().find("MIT"), std::string::npos);
+    EXPECT_NE(about->lbRisk.Text().find("投资有风险"), std::string::npos);
+    EXPECT_TRUE(about->btOK.Default());
+    EXPECT_EQ(about->AllControls().front(), &about->lbName);
+    about->btOK.Click();
+    EXPECT_FALSE(about->Visible());
+    bar.miAboutClick();
+    EXPECT_EQ(bar.AboutBox(), about);
 }
 
 TEST_F(MainForm, Settings_ShowsTheDialogModallyOnceThereIsOne) {

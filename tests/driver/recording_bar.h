@@ -59,6 +59,12 @@ public:
         return name == stockNames.end() ? std::string() : name->second;
     }
     void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
+    // "question <text>", answered with confirmAnswer.
+    bool confirmAnswer = false;
+    bool Confirm(const std::string& text) override {
+        events.push_back("question " + text);
+        return confirmAnswer;
+    }
     void BringToForeground() override { events.push_back("foreground"); }
     void Notify(const std::string& title, const std::string& body) override {
         events.push_back("notice " + title + ": " + body);

@@ -1,12 +1,14 @@
 // The settings load from whatever the registry key holds, and the round trip
 // save -> load. The input is a list of values: a name byte (one of the
 // store's names or another), a type byte, a length byte and the payload.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
+#include "settings/hotkeys.h"
 #include "settings/settings_model.h"
 #include "settings/settings_store.h"
 #include "sim/desktop/sim_registry.h"
@@ -20,9 +22,10 @@ namespace settings = kb::settings;
 
 namespace {
 
-const char* const kNames[] = {"Left",     "Top",    "BGColor",   "wtSH",        "wtSZ",        "xjBuy", "xjSell",
-                              "cbSubmit", "cbJHJJ", "cbCangWei", "cbAutoRunXD", "cbAutoLogin", "XDDir", "edZhanghao",
-                              "edPWD",    "edPWD2", "cbNumber",  "cbNumber2",   "Other"};
+const char* const kNames[] = {
+    "Left",     "Top",       "BGColor",       "wtSH",        "wtSZ",         "xjBuy",       "xjSell",       "cbSubmit",
+    "cbJHJJ",   "cbCangWei", "cbAutoRunXD",   "cbAutoLogin", "XDDir",        "edZhanghao",  "edPWD",        "edPWD2",
+    "cbNumber", "cbNumber2", "cbConfirmSell", "HotKeybtBuy", "HotKeybtSell", "HotKeymiCQC", "HotKeymiCCZH", "Other"};
 
 struct Loaded {
     settings::FakeBar bar;
@@ -69,6 +72,8 @@ std::vector<std::string> Describe(const Loaded& loaded, bool normalised) {
             out.push_back(name + " text " + text);
         }
     }
+    for (const settings::HotKeyCommand& command : settings::HotKeyCommands())
+        out.push_back(std::string(command.name) + " hotkey " + std::to_string(loaded.values.GetHotKey(command.name)));
     return out;
 }
 
@@ -126,6 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(first.values.Text(def.name).size() <=
                       (IsCredential(def.name) ? settings::kMaxCredentialBytes : settings::kMaxStoredTextBytes),
                   "no text beyond the cap");
+    }
+
+    std::vector<settings::HotKey> hotKeys;
+    for (const settings::HotKeyCommand& command : settings::HotKeyCommands()) {
+        const settings::HotKey hotKey = first.values.GetHotKey(command.name);
+        Check(settings::IsValidHotKey(hotKey), "every hotkey loaded is one the bar takes");
+        Check(hotKey == 0 || std::find(hotKeys.begin(), hotKeys.end(), hotKey) == hotKeys.end(),
+              "no two commands load one hotkey");
+        hotKeys.push_back(hotKey);
     }
 
     // Saved and loaded, every setting comes back as the save made it, and a

@@ -9,7 +9,8 @@
 #    byte. The second build is the honest part and the only costly one: a
 #    different folder and a different moment catch paths and time stamps
 #    that reach the bytes.
-# 2. Unpacks the zip and checks the file list in order, that neither program
+# 2. Checks SHA256SUMS beside the zip, unpacks the zip and checks that it
+#    holds the one folder Kitebar-<version>/ with the file list in order, that neither program
 #    has debug sections or a link time stamp, that the texts are prepared for
 #    Windows, and what the system reads from kitebar.exe's version resource
 #    (GetFileVersionInfo under Wine), against the version the build was
@@ -43,12 +44,21 @@ if ! cmp -s "$zip" "$work/second/$(basename "$zip")"; then
   diff -r "$work/unpacked-first" "$work/unpacked-second" >&2 || true
   fail "two builds of one tree gave different zips"
 fi
+cmp -s "$work/first/SHA256SUMS" "$work/second/SHA256SUMS" || fail "the two SHA256SUMS differ"
+(cd "$work/first" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the zip"
+[ "$(wc -l <"$work/first/SHA256SUMS")" = 1 ] && grep -q "  $(basename "$zip")\$" "$work/first/SHA256SUMS" ||
+  fail "SHA256SUMS does not name the zip alone: $(cat "$work/first/SHA256SUMS")"
 
-unpacked="$work/unpacked"
-unzip -q "$zip" -d "$unpacked"
-expected="kitebar.exe tradesim.exe 使用说明.html 更新说明.txt LICENSE.txt THIRD-PARTY-NOTICES.txt"
+unzip -q "$zip" -d "$work/unpacked"
+folder="Kitebar-$version"
+unpacked="$work/unpacked/$folder"
+expected="$folder/"
+for file in kitebar.exe tradesim.exe 使用说明.html 更新说明.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  expected+=" $folder/$file"
+done
 listed="$(unzip -Z1 "$zip" | tr '\n' ' ' | sed 's/ $//')"
 [ "$listed" = "$expected" ] || fail "the zip holds \"$listed\", expected \"$expected\""
+[ "$(ls -A "$work/unpacked")" = "$folder" ] || fail "the zip unpacks into $(ls -A "$work/unpacked"), not $folder alone"
 
 for exe in kitebar.exe tradesim.exe; do
   headers="$(x86_64-w64-mingw32-objdump -h -p "$unpacked/$exe")"

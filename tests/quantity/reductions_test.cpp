@@ -1,3 +1,5 @@
+#include "quantity/reductions.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -285,6 +287,66 @@ TEST_F(HugeBalanceBar, OneKeyReduceOfSuchABalance_LeavesTheBoxAndPlacesNoOrderWi
     EXPECT_EQ(bar.count.Text(), "5000");
     EXPECT_TRUE(sim.client.Orders().empty());
     EXPECT_TRUE(sim.JournalSince(0, "SellCodeEdit").empty());
+}
+
+// With the confirmation ticked, the clearing commands ask before their first
+// sell, naming what each holding sells as the holdings just read give it;
+// 取消 sends nothing, and the journal keeps the row.
+TEST_F(ReduceBar, TheConfirmationNamesWhatWillBeSold_AndCancelSendsNothing) {
+    settings.SetChecked(name::cbConfirmSell, true);
+    struct Case {
+        ui::MenuItem* item;
+        std::vector<std::string> sold;  // on 确定
+        std::string question;
+    };
+    const std::string walk = "：按持仓表的顺序逐只卖出以下 3 只股票，确定吗？\r\n\r\n";
+    const Case cases[] = {
+        {&bar.miSellAll,
+         {"600000 5000", "000002 2300"},
+         "全部清仓" + walk + "600000 浦发银行 5000股\r\n000002 万科A 2300股\r\n300750 宁德时代 0股"},
+        {&bar.miSellALLPercent,
+         {"600000 2500", "000002 1200"},
+         "全部减仓" + walk + "600000 浦发银行 2500股\r\n000002 万科A 1200股\r\n300750 宁德时代 0股"},
+        {&bar.miSellOne, {"600000 5000"}, "一键清仓：卖出 600000 浦发银行 5000股？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->Caption());
+        for (const bool ok : {false, true}) {
+            Rig rig;
+            rig.settings.SetChecked(name::cbConfirmSell, true);
+            rig.backend.SetConfirmAnswer(ok);
+            rig.bar.code.SetText("600000");
+            rig.bar.popmain.Find(c.item->Name())->Click();
+            ASSERT_EQ(rig.backend.Questions().size(), 1u);
+            EXPECT_EQ(rig.backend.Questions()[0], c.question);
+            EXPECT_EQ(rig.Sold(), ok ? c.sold : std::vector<std::string>{});
+            if (!ok) {
+                // The holdings were read for the list, and not again.
+                EXPECT_EQ(rig.sim.JournalSince(0, "copy holdings").size(), 1u);
+                EXPECT_TRUE(rig.sim.JournalSince(0, "SellCodeEdit").empty());
+                EXPECT_TRUE(rig.backend.Balloons().empty());
+            }
+        }
+    }
+}
+
+TEST_F(ReduceBar, WithoutTheConfirmation_NothingIsAsked) {
+    bar.code.SetText("600000");
+    bar.miSellOne.Click();
+    bar.miSellAll.Click();
+    EXPECT_TRUE(backend.Questions().empty());
+    EXPECT_EQ(sim.client.Orders().size(), 1u + 1u);  // 000002's 2300; nothing is left of 600000
+}
+
+TEST(SellAllQuestion, ALongListEndsWithHowManyMore) {
+    std::vector<std::string> lines;
+    lines.reserve(25);
+    for (int i = 0; i < 25; ++i)
+        lines.push_back(std::to_string(600000 + i) + " 100股");
+    const std::string text = quantity::SellAllQuestion("全部清仓", lines);
+    EXPECT_NE(text.find("以下 25 只股票"), std::string::npos);
+    EXPECT_NE(text.find("600018 100股\r\n……还有 6 只"), std::string::npos) << text;
+    EXPECT_EQ(text.find("600019"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,6 +17,10 @@ struct FakeBar : SettingsBar {
     std::vector<std::uint32_t> applied;
     std::optional<ui::Font> font;
     int presetRebuilds = 0;
+    // Hotkeys another program holds, the changes told and the holds.
+    std::vector<HotKey> heldElsewhere;
+    int hotKeyChanges = 0;
+    std::vector<bool> holds;
 
     int BarLeft() const override { return left; }
     int BarTop() const override { return top; }
@@ -30,6 +35,11 @@ struct FakeBar : SettingsBar {
     }
     void SetBarFont(const ui::Font& f) override { font = f; }
     void PresetsChanged() override { ++presetRebuilds; }
+    bool HotKeyFree(std::string_view, HotKey hotKey) override {
+        return std::find(heldElsewhere.begin(), heldElsewhere.end(), hotKey) == heldElsewhere.end();
+    }
+    void HotKeysChanged() override { ++hotKeyChanges; }
+    void HoldHotKeys(bool held) override { holds.push_back(held); }
 };
 
 }  // namespace kb::settings

@@ -59,8 +59,8 @@ struct Dialog : ::testing::Test {
 TEST_F(Dialog, IsTheFixedFrameDialog_CreatedHidden_WithItsWindowMadeOnFirstShow) {
     TfrmSetting& f = Make();
     EXPECT_EQ(f.Text(), "设置");
-    EXPECT_EQ(f.Bounds(), (ui::Rect{371, 208, 1011, 676}));
-    EXPECT_EQ(f.ClientSize(), (ui::Size{632, 441}));
+    EXPECT_EQ(f.Bounds(), (ui::Rect{371, 208, 1011, 785}));
+    EXPECT_EQ(f.ClientSize(), (ui::Size{632, 550}));
     EXPECT_EQ(f.GetFont(), (ui::Font{.face = "宋体", .height = 12, .charset = ui::kCharsetGb2312}));
     EXPECT_TRUE(f.ShowHint());
     EXPECT_FALSE(f.Icon().empty());
@@ -92,7 +92,7 @@ TEST_F(Dialog, EveryControlInTabOrder_WithParentPlaceTextAndHint) {
          "鼠标放在小手图标上，按下鼠标左键拖动图标到屏幕任意位置，松开鼠标左键获取该位置的颜色值"},
         {"setfont", "GroupBox2", {352, 15, 377, 40}, "", "选择字体"},
         {"Memo1", "frmSetting", {490, 7, 625, 436}, nullptr, "代码对照表，对于不能识别的代码请手工添加更新"},
-        {"GroupBox1", "frmSetting", {7, 59, 480, 436}, "交委托易设置", ""},
+        {"GroupBox1", "frmSetting", {7, 59, 480, 436}, "委托交易设置", ""},
         {"GroupBox3", "GroupBox1", {12, 21, 461, 70}, "委托策略", ""},
         {"Label3", "GroupBox3", {5, 22, 41, 34}, "上海：", ""},
         {"wtSH", "GroupBox3", {42, 18, 207, 38}, "2-最优五档成交剩余转限价", ""},
@@ -128,6 +128,22 @@ TEST_F(Dialog, EveryControlInTabOrder_WithParentPlaceTextAndHint) {
         {"edPWD", "GroupBox5", {191, 90, 370, 110}, "", ""},
         {"Label8", "GroupBox5", {111, 127, 171, 139}, "通讯密码：", ""},
         {"edPWD2", "GroupBox5", {191, 123, 370, 143}, "", ""},
+        {"GroupBox7", "frmSetting", {7, 443, 625, 519}, "全局热键", ""},
+        {"Label9", "GroupBox7", {12, 24, 48, 36}, "命令：", ""},
+        {"cbHotKeyCommand",
+         "GroupBox7",
+         {48, 20, 254, 40},
+         "买入　Ctrl+F11",
+         "选择要设置热键的命令，列表里写着每个命令现在的热键"},
+        {"Label10", "GroupBox7", {268, 24, 304, 36}, "热键：", ""},
+        {"HotKey1", "GroupBox7", {304, 20, 434, 40}, "", "在这里按下新的组合键，例如 Ctrl+Alt+Q"},
+        {"btClearHotKey", "GroupBox7", {446, 18, 521, 43}, "清除", "这个命令不用热键"},
+        {"Label12", "GroupBox7", {12, 52, 606, 64}, "", ""},
+        {"cbConfirmSell",
+         "frmSetting",
+         {19, 527, 269, 544},
+         "一键清仓、全部清仓和全部减仓之前先确认",
+         "卖出之前列出要卖出的股票和数量，按“确定”才卖出；不勾时直接卖出"},
     };
     const std::vector<ui::Control*> controls = Make().AllControls();
     ASSERT_EQ(controls.size(), std::size(rows));
@@ -439,6 +455,81 @@ TEST_F(Dialog, AnEditedCodeTableIsWrittenWhenTheWindowsSessionEnds) {
     form->HandleEndSession();
     EXPECT_EQ(files.files[kCodeFile], "600036\t招商银行");
     EXPECT_TRUE(backend.Messages().empty());
+}
+
+int CommandIndex(std::string_view command) {
+    const auto commands = HotKeyCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].name == command)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The trader picks a command and presses keys in the hotkey box: the keys
+// become its hotkey unless something holds them, which the line under the
+// box names; the box then shows the command's hotkey again.
+TEST_F(Dialog, KeysPressedInTheHotkeyBox_BecomeTheChosenCommandsHotkey_UnlessSomethingHoldsThem) {
+    constexpr std::uint32_t kCtrlAlt = hotkey_mod::kControl | hotkey_mod::kAlt;
+    Make();
+    TfrmSetting& f = *form;
+    EXPECT_EQ(f.cbHotKeyCommand.Items().size(), HotKeyCommands().size());
+    EXPECT_EQ(f.cbHotKeyCommand.Items()[1], "卖出　Ctrl+F12");
+    EXPECT_EQ(f.cbHotKeyCommand.Items()[CommandIndex("miCheckStockList")], "查询持仓　（无）");
+    EXPECT_EQ(f.HotKey1.Value(), MakeHotKey(hotkey_mod::kControl, 0x7A));
+
+    f.cbHotKeyCommand.HandleSelected(CommandIndex("miCheckStockList"));
+    EXPECT_EQ(f.HotKey1.Value(), 0u);
+    f.HotKey1.HandleFocus(true);
+    EXPECT_EQ(bar.holds, (std::vector<bool>{true}));
+    f.HotKey1.HandleKeysPressed(MakeHotKey(kCtrlAlt, 0));  // Ctrl and Alt down, no key yet
+    EXPECT_EQ(settings.GetHotKey("miCheckStockList"), 0u);
+    f.HotKey1.HandleKeysPressed(MakeHotKey(kCtrlAlt, 'Q'));
+    EXPECT_EQ(settings.GetHotKey("miCheckStockList"), MakeHotKey(kCtrlAlt, 'Q'));
+    EXPECT_EQ(bar.hotKeyChanges, 1);
+    EXPECT_EQ(f.cbHotKeyCommand.Items()[CommandIndex("miCheckStockList")], "查询持仓　Ctrl+Alt+Q");
+    EXPECT_EQ(f.Label12.Text(), "“查询持仓”的热键现在是 Ctrl+Alt+Q，在任何程序里都有效。");
+    EXPECT_EQ(f.Label12.GetFont().color, ui::colors::kBlack);
+
+    struct Refused {
+        HotKey pressed;
+        std::string why;
+    };
+    bar.heldElsewhere = {MakeHotKey(kCtrlAlt, 'P')};
+    const Refused refusals[] = {
+        {MakeHotKey(hotkey_mod::kControl, 0x7B), "Ctrl+F12 已是“卖出”的热键"},
+        {MakeHotKey(hotkey_mod::kControl, 0x76), "Ctrl+F7 是菜单里“一键卖出”的快捷键"},
+        {MakeHotKey(kCtrlAlt, 'P'), "Ctrl+Alt+P 已被另一个程序占用"},
+    };
+    for (const Refused& r : refusals) {
+        SCOPED_TRACE(r.why);
+        f.HotKey1.HandleKeysPressed(r.pressed);
+        EXPECT_EQ(settings.GetHotKey("miCheckStockList"), MakeHotKey(kCtrlAlt, 'Q'));
+        EXPECT_EQ(f.HotKey1.Value(), MakeHotKey(kCtrlAlt, 'Q'));
+        EXPECT_EQ(f.Label12.Text(), r.why + "，“查询持仓”的热键没有改。");
+        EXPECT_EQ(f.Label12.GetFont().color, ui::colors::kRed);
+    }
+    EXPECT_EQ(bar.hotKeyChanges, 1);
+
+    // Leaving the box half pressed keeps the hotkey; the bar gets its keys back.
+    f.HotKey1.HandleKeysPressed(MakeHotKey(hotkey_mod::kShift, 0));
+    f.HotKey1.HandleFocus(false);
+    EXPECT_EQ(bar.holds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(f.HotKey1.Value(), MakeHotKey(kCtrlAlt, 'Q'));
+
+    f.btClearHotKey.Click();
+    EXPECT_EQ(settings.GetHotKey("miCheckStockList"), 0u);
+    EXPECT_EQ(f.HotKey1.Value(), 0u);
+    EXPECT_EQ(bar.hotKeyChanges, 2);
+    EXPECT_EQ(f.Label12.Text(), "“查询持仓”现在没有热键。");
+}
+
+TEST_F(Dialog, AHotkeyTheStoreLoads_ShowsInTheListAndTheBox) {
+    Make();
+    settings.SetHotKey("btBuy", MakeHotKey(hotkey_mod::kAlt, 'B'));
+    EXPECT_EQ(form->cbHotKeyCommand.Items()[0], "买入　Alt+B");
+    EXPECT_EQ(form->cbHotKeyCommand.ItemIndex(), 0);
+    EXPECT_EQ(form->HotKey1.Value(), MakeHotKey(hotkey_mod::kAlt, 'B'));
 }
 
 }  // namespace

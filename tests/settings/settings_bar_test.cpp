@@ -62,7 +62,7 @@ TEST_F(BarWithStore, ClosingSavesTheBarAndTheSettings) {
     EXPECT_TRUE(backend.Terminated());
     EXPECT_EQ(registry.Value(kKeyPath, "Left")->dword, 300u);
     EXPECT_EQ(registry.Value(kKeyPath, "BGColor")->dword, 540621881u);
-    EXPECT_EQ(registry.Values(kKeyPath).size(), 18u);
+    EXPECT_EQ(registry.Values(kKeyPath).size(), 19u);
     EXPECT_NE(registry.Value(kKeyPath, "edPWD")->text, "");
     EXPECT_EQ(registry.Value(kKeyPath, "edPWD")->text.find("pw"), std::string::npos);
 }
@@ -109,7 +109,7 @@ TEST_F(BarWithStore, AStandardUserKeepsWhatTheDialogChangedBetweenTwoStarts) {
     }
     EXPECT_TRUE(backend.Messages().empty());
     EXPECT_FALSE(registry.KeyExists(kKeyPath));
-    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 18u);
+    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 19u);
 }
 
 // Seen: after the settings had been saved once, unticking 自动提交下单 in

@@ -18,7 +18,7 @@ TEST(SettingDefinitions, AreTheDialogsControlsInCreationOrderWithTheirKinds) {
         {"xjSell", Kind::DropDownList},    {"cbSubmit", Kind::CheckBox},        {"cbJHJJ", Kind::CheckBox},
         {"cbCangWei", Kind::DropDownList}, {"cbAutoRunXD", Kind::CheckBox},     {"cbAutoLogin", Kind::CheckBox},
         {"XDDir", Kind::TextBox},          {"edZhanghao", Kind::MaskedTextBox}, {"edPWD", Kind::MaskedTextBox},
-        {"edPWD2", Kind::MaskedTextBox},   {"cbNumber", Kind::EditableList},
+        {"edPWD2", Kind::MaskedTextBox},   {"cbNumber", Kind::EditableList},    {"cbConfirmSell", Kind::CheckBox},
     };
     const auto defs = Definitions();
     ASSERT_EQ(defs.size(), expected.size());

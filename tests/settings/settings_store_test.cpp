@@ -40,7 +40,7 @@ struct SettingsStore : ::testing::Test {
     }
 };
 
-TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll18ValuesInOrder) {
+TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll19ValuesInOrder) {
     Load();
     EXPECT_FALSE(registry.KeyExists(kKeyPath));
     EXPECT_EQ(bar.left, 828);
@@ -74,6 +74,7 @@ TEST_F(SettingsStore, FirstStart_KeepsTheDefaults_AndTheFirstSaveWritesAll18Valu
         {"edPWD2", RegistryType::String, 0, ""},
         {"cbNumber", RegistryType::Dword, 0xFFFFFFFF, ""},
         {"cbNumber2", RegistryType::String, 0, "1000,2000,3000,4000,5000,6000,8000,10000"},
+        {"cbConfirmSell", RegistryType::Dword, 0, ""},
     };
     const auto values = registry.Values(kKeyPath);
     ASSERT_EQ(values.size(), std::size(expected));
@@ -363,6 +364,12 @@ TEST_F(SettingsStore, AValueTheBarCannotReadIsKeptBySaves_UntilTheTraderChangesI
          [](Settings& s, FakeBar&) { s.SetText(name::edPWD2, "pw"); }},
         {"cbNumber2", text(Presets(kMaxPresets + 1)),
          [](Settings& s, FakeBar&) { s.SetItems(name::cbNumber, {"100"}); }},
+        // A hotkey of another type, and one the bar does not take (a letter
+        // alone); the change gives the command a hotkey of its own.
+        {"HotKeymiSellOne", text("Ctrl+Q"),
+         [](Settings& s, FakeBar&) { s.SetHotKey("miSellOne", MakeHotKey(hotkey_mod::kControl, 'Q')); }},
+        {"HotKeymiSellOne", platform::RegistryValue::OfDword(MakeHotKey(0, 'Q')),
+         [](Settings& s, FakeBar&) { s.SetHotKey("miSellOne", MakeHotKey(hotkey_mod::kControl, 'Q')); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,7 +384,8 @@ TEST_F(SettingsStore, AValueTheBarCannotReadIsKeptBySaves_UntilTheTraderChangesI
         EXPECT_EQ(loaded.unreadable, std::vector<std::string>{c.name});
         SaveSettings(at, b, s, SaveScope::WithPlace, &loaded);
         EXPECT_EQ(fresh.Value(kKeyPath, c.name), c.stored);
-        EXPECT_EQ(fresh.Values(kKeyPath).size(), 18u);  // the rest are written
+        // The rest are written; a hotkey at its default only where it is kept.
+        EXPECT_EQ(fresh.Values(kKeyPath).size(), HotKeyCommandOfValue(c.name) != nullptr ? 20u : 19u);
 
         // Changed, and a load in between that finds the value as before.
         FakeBar changedBar = b;
@@ -418,7 +426,7 @@ TEST_F(SettingsStore, ASaveWithoutThePlaceWritesEveryOtherValue) {
     SaveSettings(store, bar, settings, SaveScope::WithoutPlace);
     EXPECT_EQ(Stored("Left")->dword, 100u);
     EXPECT_FALSE(Stored("Top"));
-    EXPECT_EQ(StoredNames().size(), 17u);  // Left as it was, and the 16 values after Top
+    EXPECT_EQ(StoredNames().size(), 18u);  // Left as it was, and the 17 values after Top
 }
 
 TEST_F(SettingsStore, AValueThatCannotBeWrittenStopsTheSaveAndIsNamed) {
@@ -516,7 +524,7 @@ TEST_F(SettingsStore, AStandardUserStartsFromTheMachinesValues_AndKeepsTheirOwnU
     settings.SetItemIndex(name::xjBuy, 1);
     settings.SetText(name::edPWD, "pw");
     EXPECT_NO_THROW(SaveSettings(user, bar, settings));
-    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 18u);
+    EXPECT_EQ(registry.Values(Root::CurrentUser, kKeyPath).size(), 19u);
     EXPECT_EQ(registry.Values(kKeyPath).size(), 4u);  // the machine's values as they were
 
     // The next start: the user's own key, and the machine's no more.

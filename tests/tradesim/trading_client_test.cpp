@@ -501,4 +501,20 @@ TEST(PriceTest, ParsesAndFormatsFen) {
 }
 
 }  // namespace
+// The toolbar's 退出 ends the sandbox: the host hears of it.
+TEST_F(ClientTest, TheToolbarsQuitButtonTellsTheHost) {
+    int quits = 0;
+    client.SetQuitListener([&] { ++quits; });
+    Hwnd quit = 0;
+    for (const Hwnd w : desktop.DescendantWindows(client.MainWindow())) {
+        if (desktop.GetText(w) == "退出")
+            quit = w;
+    }
+    ASSERT_NE(quit, 0u);
+    driver.ClickControl(quit);
+    desktop.Settle();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(client.JournalWith("quit").size(), 1u);
+}
+
 }  // namespace kb::sim

@@ -84,6 +84,13 @@ void HeadlessBackend::ShowMessageBox(Form*, const std::string& caption, const st
     m_calls.push_back("ShowMessageBox " + text);
 }
 
+bool HeadlessBackend::ShowConfirmBox(Form*, const std::string& caption, const std::string& text) {
+    m_captions.push_back(caption);
+    m_questions.push_back(text);
+    m_calls.push_back("ShowConfirmBox " + text);
+    return m_confirmAnswer;
+}
+
 void HeadlessBackend::StartTimer(Timer& timer) {
     m_timers.push_back(&timer);
 }
@@ -151,10 +158,6 @@ void HeadlessBackend::ShowTrayBalloon(const TrayIconData& icon, const std::strin
     // The shell shows balloons of an icon it has.
     if (m_tray && m_tray->id == icon.id)
         m_balloons.push_back({title, text});
-}
-
-void HeadlessBackend::ShowAboutBox(Form&, const std::string& appText, const std::string&) {
-    m_about.push_back(appText);
 }
 
 bool HeadlessBackend::ExecuteColorDialog(Color& color) {

@@ -52,7 +52,6 @@ public:
     Control* Captured() const { return m_captured; }
     int PixelReads() const { return m_pixelReads; }
     int ForegroundRequests() const { return m_foreground; }
-    const std::vector<std::string>& AboutBoxes() const { return m_about; }
     const std::vector<Timer*>& RunningTimers() const { return m_timers; }
     const std::vector<Form*>& ModalForms() const { return m_modal; }
     const std::vector<Form*>& RealisedForms() const { return m_realised; }
@@ -68,6 +67,10 @@ public:
     void SetNextColor(std::optional<Color> color) { m_nextColor = color; }
     void SetNextFont(std::optional<Font> font) { m_nextFont = std::move(font); }
     void SetNextFile(std::optional<std::string> path) { m_nextFile = std::move(path); }
+    // How the trader answers the questions: 确定 (true) or 取消; 取消 until set.
+    void SetConfirmAnswer(bool ok) { m_confirmAnswer = ok; }
+    // The questions asked, in order.
+    const std::vector<std::string>& Questions() const { return m_questions; }
     const std::vector<OpenFileOptions>& OpenDialogs() const { return m_openDialogs; }
 
     // ---- the user
@@ -89,6 +92,7 @@ public:
     }
     void TrackPopup(PopupMenu& menu, Point screen) override;
     void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) override;
+    bool ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) override;
     void StartTimer(Timer& timer) override;
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override { return m_workArea; }
@@ -111,7 +115,6 @@ public:
     bool AddTrayIcon(const TrayIconData& icon) override;
     void RemoveTrayIcon(const TrayIconData& icon) override;
     void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) override;
-    void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) override;
     void Terminate() override { m_terminated = true; }
     void RunMessageLoop() override {}
     bool ExecuteColorDialog(Color& color) override;
@@ -141,7 +144,6 @@ private:
     std::map<std::pair<int, int>, Color> m_pixels;
     int m_pixelReads = 0;
     int m_foreground = 0;
-    std::vector<std::string> m_about;
     std::vector<Timer*> m_timers;
     std::vector<Form*> m_modal;
     std::function<void(Form&)> m_whileModal;
@@ -153,6 +155,8 @@ private:
     std::optional<std::string> m_nextFile;
     std::vector<OpenFileOptions> m_openDialogs;
     std::vector<std::string> m_calls;
+    bool m_confirmAnswer = false;
+    std::vector<std::string> m_questions;
 };
 
 }  // namespace kb::ui::headless

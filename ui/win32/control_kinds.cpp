@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <uxtheme.h>
 
 #include "platform/win32/text.h"
@@ -200,6 +202,51 @@ const ControlKindSpec kImage{
     .pictureType = IMAGE_ICON,
 };
 
+// The hotkey control's modifier flags (HOTKEYF_*) and RegisterHotKey's
+// (MOD_*) name the same keys with other bits.
+std::uint32_t FromHotKeyControl(LRESULT got) {
+    const UINT flags = HIBYTE(LOWORD(got));
+    std::uint32_t modifiers = 0;
+    if (flags & HOTKEYF_SHIFT)
+        modifiers |= MOD_SHIFT;
+    if (flags & HOTKEYF_CONTROL)
+        modifiers |= MOD_CONTROL;
+    if (flags & HOTKEYF_ALT)
+        modifiers |= MOD_ALT;
+    return (static_cast<std::uint32_t>(LOBYTE(LOWORD(got))) << 16) | modifiers;
+}
+
+WPARAM ToHotKeyControl(std::uint32_t value) {
+    BYTE flags = 0;
+    if (value & MOD_SHIFT)
+        flags |= HOTKEYF_SHIFT;
+    if (value & MOD_CONTROL)
+        flags |= HOTKEYF_CONTROL;
+    if (value & MOD_ALT)
+        flags |= HOTKEYF_ALT;
+    return MAKEWORD(static_cast<BYTE>(value >> 16), flags);
+}
+
+const ControlKindSpec kHotKey{
+    .windowClass = HOTKEY_CLASSW,
+    .exStyle = WS_EX_CLIENTEDGE,
+    .made =
+        [](const Control& control, HWND hwnd) {
+            ::SendMessageW(hwnd, HKM_SETHOTKEY, ToHotKeyControl(static_cast<const HotKeyBox&>(control).Value()), 0);
+        },
+    .command =
+        [](Control& control, HWND hwnd, WORD code) {
+            if (code == EN_CHANGE)
+                static_cast<HotKeyBox&>(control).HandleKeysPressed(
+                    FromHotKeyControl(::SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0)));
+        },
+    .value =
+        [](const Control& control, HWND hwnd) {
+            ::SendMessageW(hwnd, HKM_SETHOTKEY, ToHotKeyControl(static_cast<const HotKeyBox&>(control).Value()), 0);
+        },
+    .windowColour = true,
+};
+
 // A form is a window of its own, never a control.
 const ControlKindSpec kForm{};
 
@@ -225,6 +272,8 @@ const ControlKindSpec& SpecOf(ControlKind kind) {
             return kGroupBox;
         case ControlKind::Image:
             return kImage;
+        case ControlKind::HotKey:
+            return kHotKey;
         case ControlKind::Form:
             break;
     }

@@ -26,6 +26,8 @@ struct ControlKindSpec {
     // A WM_COMMAND notification of the window, for the widget. Those that
     // come while the window is written are not passed on.
     void (*command)(Control&, HWND, WORD code) = nullptr;
+    // Puts the widget's value (a hotkey box's keys) into the window.
+    void (*value)(const Control&, HWND) = nullptr;
     // Puts the widget's items into the window.
     void (*items)(const Control&, HWND) = nullptr;
     // Paints an owner-drawn window.

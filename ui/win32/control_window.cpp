@@ -226,6 +226,13 @@ void ControlWindow::Changed(Property what) {
             break;
         case Property::Cursor:
             break;
+        case Property::Value:
+            if (m_spec.value) {
+                m_writing = true;
+                m_spec.value(m_control, m_hwnd);
+                m_writing = false;
+            }
+            break;
     }
 }
 
@@ -363,6 +370,7 @@ LRESULT ControlWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS: {
             const LRESULT result = def();
             m_form.FocusChanged();
+            m_control.HandleFocus(message == WM_SETFOCUS);
             return result;
         }
         case WM_SETCURSOR:

@@ -216,6 +216,7 @@ void FormWindow::Changed(Property what) {
                 ApplyHintSettings();
                 ::ShowWindow(Hwnd(), SW_SHOW);
             } else {
+                m_backend.FormHiding(m_form);
                 ::ShowWindow(Hwnd(), SW_HIDE);
             }
             break;

@@ -183,14 +183,23 @@ void Win32Backend::RunMessageLoop() {
 }
 
 void Win32Backend::ShowModal(Form& form) {
-    std::vector<HWND> disabled;
+    Modal modal{&form, {}};
     const HWND self = WindowOf(form);
     for (const auto& [other, window] : m_forms) {
         if (window->Hwnd() != self && ::IsWindowEnabled(window->Hwnd())) {
             ::EnableWindow(window->Hwnd(), FALSE);
-            disabled.push_back(window->Hwnd());
+            modal.disabled.push_back(window->Hwnd());
         }
     }
+    m_modals.push_back(&modal);
+    struct Ending {
+        Win32Backend& backend;
+        Modal& modal;
+        ~Ending() {
+            backend.EndModal(modal);
+            std::erase(backend.m_modals, &modal);
+        }
+    } ending{*this, modal};
     MSG msg{};
     while (form.Visible()) {
         if (!PumpOne(msg)) {
@@ -198,8 +207,25 @@ void Win32Backend::ShowModal(Form& form) {
             break;
         }
     }
-    for (HWND hwnd : disabled)
+}
+
+void Win32Backend::FormHiding(const Form& form) {
+    for (Modal* modal : m_modals) {
+        if (modal->form != &form || modal->disabled.empty())
+            continue;
+        // Before the hide, so that the system activates the bar and not
+        // another program's window; and at once, also when the hide came in
+        // a message sent from outside, which the loop's wait handles without
+        // returning: the loop is woken to see the form hidden.
+        EndModal(*modal);
+        ::PostMessageW(WindowOf(form), WM_NULL, 0, 0);
+    }
+}
+
+void Win32Backend::EndModal(Modal& modal) {
+    for (HWND hwnd : modal.disabled)
         ::EnableWindow(hwnd, TRUE);
+    modal.disabled.clear();
 }
 
 void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
@@ -258,6 +284,12 @@ void Win32Backend::TrackPopup(PopupMenu& menu, Point screen) {
 void Win32Backend::ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) {
     const HWND hwnd = owner ? WindowOf(*owner) : nullptr;
     ::MessageBoxW(hwnd, Widen(text).c_str(), Widen(caption).c_str(), MB_OK);
+}
+
+bool Win32Backend::ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) {
+    const HWND hwnd = owner ? WindowOf(*owner) : nullptr;
+    return ::MessageBoxW(hwnd, Widen(text).c_str(), Widen(caption).c_str(),
+                         MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING) == IDOK;
 }
 
 void Win32Backend::StartTimer(Timer& timer) {
@@ -364,11 +396,6 @@ void Win32Backend::ShowTrayBalloon(const TrayIconData& icon, const std::string& 
     CopyTruncated(data.szInfoTitle, Widen(title));
     CopyTruncated(data.szInfo, Widen(text));
     ::Shell_NotifyIconW(NIM_MODIFY, &data);
-}
-
-void Win32Backend::ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) {
-    const kb::win32::UniqueHicon icon = ProgramIcon(m_instance, ::GetSystemMetrics(SM_CXICON));
-    ::ShellAboutW(WindowOf(owner), Widen(appText).c_str(), Widen(otherText).c_str(), icon.get());
 }
 
 bool Win32Backend::ExecuteColorDialog(Color& color) {

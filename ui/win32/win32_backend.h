@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ui/backend.h"
 #include "ui/form.h"
@@ -33,12 +34,16 @@ public:
     // stop, Enter to the form's active button. True when it took the
     // message.
     bool PreTranslate(MSG& msg);
+    // The form's window is about to hide: a modal loop showing it gives the
+    // other forms back their input now.
+    void FormHiding(const Form& form);
 
     void RealiseForm(Form& form) override;
     void DestroyForm(Form& form) override;
     void ShowModal(Form& form) override;
     void TrackPopup(PopupMenu& menu, Point screen) override;
     void ShowMessageBox(Form* owner, const std::string& caption, const std::string& text) override;
+    bool ShowConfirmBox(Form* owner, const std::string& caption, const std::string& text) override;
     void StartTimer(Timer& timer) override;
     void StopTimer(Timer& timer) override;
     Rect WorkArea() override;
@@ -56,7 +61,6 @@ public:
     bool AddTrayIcon(const TrayIconData& icon) override;
     void RemoveTrayIcon(const TrayIconData& icon) override;
     void ShowTrayBalloon(const TrayIconData& icon, const std::string& title, const std::string& text) override;
-    void ShowAboutBox(Form& owner, const std::string& appText, const std::string& otherText) override;
     void Terminate() override { ::PostQuitMessage(0); }
     void RunMessageLoop() override;
     bool ExecuteColorDialog(Color& color) override;
@@ -65,6 +69,13 @@ public:
 
 private:
     class TimerWindow;
+    // A modal loop running: its form and the windows it disabled, until
+    // they are enabled again.
+    struct Modal {
+        const Form* form;
+        std::vector<HWND> disabled;
+    };
+    void EndModal(Modal& modal);
     // One message through the filter and to its window; false on WM_QUIT.
     bool PumpOne(MSG& msg);
 
@@ -73,6 +84,7 @@ private:
     UINT m_taskbarCreated;
     std::map<const Form*, std::unique_ptr<FormWindow>> m_forms;
     std::unique_ptr<TimerWindow> m_timerWindow;
+    std::vector<Modal*> m_modals;
     COLORREF m_customColors[16] = {};
 };
 

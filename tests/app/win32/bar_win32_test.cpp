@@ -89,6 +89,33 @@ void CALLBACK ProbeMenu(HWND, UINT, UINT_PTR id, DWORD) {
     Press(VK_ESCAPE);
 }
 
+// Inside a message box's own loop: its default button, then Enter.
+struct BoxProbe {
+    bool seen = false;
+    bool okDefault = false;
+    bool cancelDefault = false;
+    std::wstring okText;
+};
+BoxProbe* g_box = nullptr;
+
+void CALLBACK ProbeBox(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = ::FindWindowW(L"#32770", L"Kitebar");
+    if (!g_box || !box || !::IsWindowVisible(box))
+        return;
+    ::KillTimer(nullptr, id);
+    g_box->seen = true;
+    const auto isDefault = [box](int id) {
+        return (::GetWindowLongW(::GetDlgItem(box, id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+    };
+    g_box->okDefault = isDefault(IDOK);
+    g_box->cancelDefault = isDefault(IDCANCEL);
+    wchar_t text[32]{};
+    ::GetWindowTextW(::GetDlgItem(box, IDOK), text, 32);
+    g_box->okText = text;
+    ::SetForegroundWindow(box);
+    Press(VK_RETURN);
+}
+
 // One bar for the whole suite: under Wine without a window manager, hiding a
 // window or removing a tray icon waits seconds for the unmapping, so the bar
 // is made and destroyed once.
@@ -549,6 +576,20 @@ TEST_F(BarWindow, OnADisplayOfAnotherDpi_TheDesignIsScaled_ThePlaceIsKept_AndThe
     Settle();
     EXPECT_EQ(bar->Left(), 828);
     EXPECT_EQ(bar->Width(), 450);
+}
+
+// The question before a clearing: 确定 is there, but Enter (or a hand that
+// means to press the default) says 取消.
+TEST_F(BarWindow, TheQuestionBeforeAClearing_HasCancelAsItsDefaultButton) {
+    BoxProbe probe;
+    g_box = &probe;
+    ::SetTimer(nullptr, 0, 50, &ProbeBox);
+    EXPECT_FALSE(bar->Confirm("全部清仓：按持仓表的顺序逐只卖出以下 1 只股票，确定吗？\r\n\r\n600000 浦发银行 5000股"));
+    g_box = nullptr;
+    EXPECT_TRUE(probe.seen);
+    EXPECT_FALSE(probe.okDefault);
+    EXPECT_TRUE(probe.cancelDefault);
+    EXPECT_FALSE(probe.okText.empty());
 }
 
 // Last: it ends the suite's bar.

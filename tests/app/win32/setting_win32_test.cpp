@@ -3,6 +3,8 @@
 // pixel, with real input through SendInput.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -122,7 +124,7 @@ TEST_F(SettingWindow, ControlsOfAGroupAreItsChildWindows_AtTheirOwnPlaceInIt) {
     RECT client{};
     ::GetClientRect(Hwnd(form), &client);
     EXPECT_EQ(client.right, 632);
-    EXPECT_EQ(client.bottom, 441);
+    EXPECT_EQ(client.bottom, 550);
 }
 
 TEST_F(SettingWindow, CredentialBoxesShowStars_TheMemoScrollsAndTakesTheWholeTable) {
@@ -152,6 +154,54 @@ TEST_F(SettingWindow, WhatTheTraderDoesInNestedGroupsReachesTheModel) {
     EXPECT_TRUE(PumpUntil([&] { return settings.Text(name::XDDir) == "z"; }));
     settings.SetText(name::XDDir, "C:\\HTWT\\xiadan.exe");  // as the store loads it
     EXPECT_EQ(::GetWindowTextLengthW(Hwnd(form.XDDir)), 18);
+}
+
+// The system's hotkey control: the keys pressed in it, as the trader holds
+// them down, become the chosen command's hotkey; keys another command holds
+// are refused and the control shows the command's keys again.
+TEST_F(SettingWindow, TheHotkeyBoxTakesTheKeysPressedInIt_AndRefusesAKeyAnotherCommandHolds) {
+    const HWND box = Hwnd(form.HotKey1);
+    wchar_t cls[32]{};
+    ::GetClassNameW(box, cls, 32);
+    EXPECT_EQ(std::wstring(cls), L"msctls_hotkey32");
+    form.cbHotKeyCommand.HandleSelected(11);  // 全部撤单
+    ASSERT_EQ(settings.GetHotKey("miCQC"), 0u);
+    bar.holds.clear();
+    form.HotKey1.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return form.HotKey1.Focused(); }));
+    EXPECT_EQ(bar.holds, (std::vector<bool>{true}));
+
+    const auto press = [](WORD vk, std::initializer_list<WORD> modifiers) {
+        std::vector<INPUT> keys;
+        const auto key = [&](WORD k, bool up) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = k;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            keys.push_back(input);
+        };
+        for (WORD m : modifiers)
+            key(m, false);
+        key(vk, false);
+        key(vk, true);
+        for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+            key(*it, true);
+        ::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    };
+    press('Q', {VK_CONTROL, VK_MENU});
+    const HotKey ctrlAltQ = MakeHotKey(hotkey_mod::kControl | hotkey_mod::kAlt, 'Q');
+    EXPECT_TRUE(PumpUntil([&] { return settings.GetHotKey("miCQC") == ctrlAltQ; }));
+    EXPECT_EQ(::SendMessageW(box, HKM_GETHOTKEY, 0, 0), MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT));
+
+    press(VK_F11, {VK_CONTROL});  // 买入's
+    EXPECT_TRUE(PumpUntil([&] { return form.Label12.GetFont().color == ui::colors::kRed; }));
+    EXPECT_EQ(settings.GetHotKey("miCQC"), ctrlAltQ);
+    EXPECT_EQ(::SendMessageW(box, HKM_GETHOTKEY, 0, 0), MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT));
+
+    form.XDDir.SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return bar.holds.size() == 2; }));
+    EXPECT_EQ(bar.holds.back(), false);
+    settings.SetHotKey("miCQC", 0);
 }
 
 TEST_F(SettingWindow, TabGoesIntoTheNestedGroups) {
